@@ -1,0 +1,210 @@
+#include "document/EntryList.h"
+
+#include <algorithm>
+
+EntryList::EntryList(QObject *parent) : QAbstractListModel(parent)
+{
+}
+
+QString EntryList::text(int index) const
+{
+    return valid(index) ? m_texts.at(index) : QString();
+}
+
+void EntryList::append(const QString &text)
+{
+    const int row = count();
+    if (!inBatch())
+        beginInsertRows(QModelIndex(), row, row);
+    m_texts.append(text);
+    m_marks.append(false);
+    m_lastAppended = row;
+    if (!inBatch())
+        endInsertRows();
+}
+
+void EntryList::removeAt(int index)
+{
+    if (!valid(index))
+        return;
+    if (!inBatch())
+        beginRemoveRows(QModelIndex(), index, index);
+    if (m_marks.at(index))
+        --m_markedCount;
+    m_texts.remove(index);
+    m_marks.remove(index);
+    if (m_lastAppended >= count())
+        m_lastAppended = count() - 1;
+    if (!inBatch())
+        endRemoveRows();
+
+    if (m_current == index) {
+        m_current = -1;
+        emit currentChanged(m_current);
+    } else if (m_current > index) {
+        --m_current;
+        emit currentChanged(m_current);
+    }
+}
+
+void EntryList::clear()
+{
+    if (!inBatch())
+        beginResetModel();
+    m_texts.clear();
+    m_marks.clear();
+    m_markedCount = 0;
+    m_lastAppended = -1;
+    const bool hadCurrent = m_current != -1;
+    m_current = -1;
+    if (!inBatch())
+        endResetModel();
+    if (hadCurrent)
+        emit currentChanged(m_current);
+}
+
+bool EntryList::isMarked(int index) const
+{
+    return valid(index) && m_marks.at(index);
+}
+
+void EntryList::setMarked(int index, bool marked)
+{
+    if (!valid(index) || m_marks.at(index) == marked)
+        return;
+    m_marks[index] = marked;
+    m_markedCount += marked ? 1 : -1;
+    notifyRows(index, index);
+}
+
+void EntryList::setCurrent(int index)
+{
+    if (!valid(index))
+        index = -1;
+    if (index == m_current)
+        return;
+    const int previous = m_current;
+    m_current = index;
+    if (previous != -1)
+        notifyRows(previous, previous);
+    if (index != -1)
+        notifyRows(index, index);
+    emit currentChanged(m_current);
+}
+
+void EntryList::markOnlyRange(int first, int last)
+{
+    if (count() == 0)
+        return;
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (int i = 0; i < count(); ++i) {
+        const bool wanted = i >= first && i <= last;
+        if (m_marks.at(i) != wanted) {
+            m_marks[i] = wanted;
+            if (changedFirst == -1)
+                changedFirst = i;
+            changedLast = i;
+        }
+    }
+    m_markedCount = last >= first ? last - first + 1 : 0;
+    if (changedFirst != -1)
+        notifyRows(changedFirst, changedLast);
+}
+
+void EntryList::markRange(int first, int last)
+{
+    if (count() == 0)
+        return;
+    if (first > last)
+        std::swap(first, last);
+    first = std::max(first, 0);
+    last = std::min(last, count() - 1);
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (int i = first; i <= last; ++i) {
+        if (!m_marks.at(i)) {
+            m_marks[i] = true;
+            ++m_markedCount;
+            if (changedFirst == -1)
+                changedFirst = i;
+            changedLast = i;
+        }
+    }
+    if (changedFirst != -1)
+        notifyRows(changedFirst, changedLast);
+}
+
+void EntryList::unmarkAll()
+{
+    if (m_markedCount == 0)
+        return;
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (int i = 0; i < count() && m_markedCount > 0; ++i) {
+        if (m_marks.at(i)) {
+            m_marks[i] = false;
+            --m_markedCount;
+            if (changedFirst == -1)
+                changedFirst = i;
+            changedLast = i;
+        }
+    }
+    if (changedFirst != -1)
+        notifyRows(changedFirst, changedLast);
+}
+
+void EntryList::beginBatch()
+{
+    if (m_batchDepth++ == 0)
+        beginResetModel();
+}
+
+void EntryList::endBatch()
+{
+    if (m_batchDepth == 0)
+        return;
+    if (--m_batchDepth == 0)
+        endResetModel();
+}
+
+int EntryList::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant EntryList::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !valid(index.row()))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+        return m_texts.at(index.row());
+    case MarkedRole:
+        return bool(m_marks.at(index.row()));
+    case CurrentRole:
+        return index.row() == m_current;
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags EntryList::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Entries are shown, not edited in place; the marks are ours, so the
+    // view's own selection is not used.
+    return Qt::ItemIsEnabled;
+}
+
+void EntryList::notifyRows(int first, int last)
+{
+    if (inBatch())
+        return;
+    emit dataChanged(index(first), index(last), {MarkedRole, CurrentRole});
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <QVector>
+
+// The entries of a playlist in order, each with its selected mark, and the
+// one entry that holds the focus mark (the current entry).
+//
+// The marks live here, one flag per entry, rather than in a
+// QItemSelectionModel: a selection model keeps ranges and pays for every
+// query by the number of ranges, which is far too slow for a long list with
+// every other entry selected. Here reading, setting and counting marks cost
+// O(1) and every whole-list operation O(N).
+//
+// Indexes are 0-based ints; -1 means "no entry". There is no upper limit on
+// the number of entries.
+class EntryList : public QAbstractListModel {
+    Q_OBJECT
+
+public:
+    // The data role that tells whether an entry is marked (a bool).
+    static constexpr int MarkedRole = Qt::UserRole + 1;
+    // The data role that tells whether an entry is the current entry.
+    static constexpr int CurrentRole = Qt::UserRole + 2;
+
+    explicit EntryList(QObject *parent = nullptr);
+
+    // The list operations the commands use.
+    int count() const { return int(m_texts.size()); }
+    QString text(int index) const;
+    void append(const QString &text);
+    int lastAppendedIndex() const { return m_lastAppended; }
+    void removeAt(int index);
+    void clear();
+
+    bool isMarked(int index) const;
+    void setMarked(int index, bool marked);
+    int markedCount() const { return m_markedCount; }
+
+    int current() const { return m_current; }
+    void setCurrent(int index);
+
+    // Marks exactly the entries from first to last (inclusive, either order)
+    // and unmarks every other one, in one pass.
+    void markOnlyRange(int first, int last);
+    // Marks the entries from first to last, leaving the others as they are.
+    void markRange(int first, int last);
+    // Unmarks every entry.
+    void unmarkAll();
+
+    // Between beginBatch() and endBatch() the list tells attached views
+    // nothing; endBatch() tells them once that everything may have changed.
+    // The contents and marks behave exactly as without a batch. Batches may
+    // nest.
+    void beginBatch();
+    void endBatch();
+    bool inBatch() const { return m_batchDepth > 0; }
+
+    // QAbstractListModel
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+signals:
+    void currentChanged(int current);
+
+private:
+    bool valid(int index) const { return index >= 0 && index < count(); }
+    void notifyRows(int first, int last);
+
+    QVector<QString> m_texts;
+    QVector<bool> m_marks;
+    int m_markedCount = 0;
+    int m_current = -1;
+    int m_lastAppended = -1;
+    int m_batchDepth = 0;
+};
+
+// Keeps an EntryList in a batch for the lifetime of a scope.
+class EntryListBatch {
+public:
+    explicit EntryListBatch(EntryList &list) : m_list(list) { m_list.beginBatch(); }
+    ~EntryListBatch() { m_list.endBatch(); }
+    EntryListBatch(const EntryListBatch &) = delete;
+    EntryListBatch &operator=(const EntryListBatch &) = delete;
+
+private:
+    EntryList &m_list;
+};

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+// The file dialog as the commands use it: they set the filter and the flags,
+// show it for opening or saving, then read whether it was cancelled and which
+// file name was chosen. Nothing else is set on it.
+//
+// Filter: pairs of description and pattern, each part followed by "|".
+// Flags, in the bit values of the Windows open-file-name options:
+//   FileMustExist   the chosen file must exist;
+//   NoReadOnly      a read-only file, or one in a write-protected folder,
+//                   is not returned;
+//   OverwritePrompt the dialog asks before an existing file is chosen for
+//                   saving;
+//   MultiSelect     several files may be chosen; the file name is then the
+//                   folder followed by each name, each name preceded by "|",
+//                   or one full path when one file was chosen.
+class FileDialogControl {
+public:
+    static constexpr int OverwritePrompt = 0x2;
+    static constexpr int MultiSelect = 0x200;
+    static constexpr int FileMustExist = 0x1000;
+    static constexpr int NoReadOnly = 0x8000;
+
+    virtual ~FileDialogControl() = default;
+
+    virtual void setFilter(const QString &filter) = 0;
+    virtual void setFlags(qint32 flags) = 0;
+    // Both are modal and return when the dialog has been closed.
+    virtual void ShowOpen() = 0;
+    virtual void ShowSave() = 0;
+    virtual bool Cancelled() const = 0;
+    virtual QString FileName() const = 0;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/FileDialogControl.h"
+
+class QWidget;
+
+// The file dialog over QFileDialog.
+class QtFileDialogControl : public FileDialogControl {
+public:
+    explicit QtFileDialogControl(QWidget *parent) : m_parent(parent) {}
+
+    void setFilter(const QString &filter) override { m_filter = filter; }
+    void setFlags(qint32 flags) override { m_flags = flags; }
+    void ShowOpen() override;
+    void ShowSave() override;
+    bool Cancelled() const override { return m_cancelled; }
+    QString FileName() const override { return m_fileName; }
+
+private:
+    QWidget *m_parent;
+    QString m_filter;
+    qint32 m_flags = 0;
+    bool m_cancelled = true;
+    QString m_fileName;
+};

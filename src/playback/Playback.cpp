@@ -1,0 +1,49 @@
+#include "playback/Playback.h"
+
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "playback/MediaPlayerControl.h"
+
+Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer)
+    : m_list(lstPlayList), m_state(state), m_player(mpPlayer)
+{
+}
+
+void Playback::PlayFile(int intIndex)
+{
+    if (intIndex < 0 || intIndex >= m_list.count())
+        return;
+
+    // With several entries selected every one is deselected; with exactly
+    // one, only the current entry is, so a selected entry other than the
+    // focused one stays selected.
+    if (m_list.markedCount() > 1) {
+        m_list.unmarkAll();
+    } else if (m_list.markedCount() == 1) {
+        if (m_list.current() >= 0)
+            m_list.setMarked(m_list.current(), false);
+    }
+
+    // The source is set before the entry is selected.
+    m_player.setSource(m_list.text(intIndex));
+    m_list.setMarked(intIndex, true);
+}
+
+void Playback::lstPlayList_DblClick()
+{
+    m_state.intPlayIndex = m_list.current();
+    PlayFile(m_state.intPlayIndex);
+}
+
+void Playback::mpPlayer_EndOfStream(qint32 result)
+{
+    Q_UNUSED(result);
+    if (m_list.count() <= 0) {
+        m_player.setSource(QString());
+        return;
+    }
+    m_state.intPlayIndex = m_state.intPlayIndex + 1;
+    if (m_state.intPlayIndex >= m_list.count())
+        m_state.intPlayIndex = 0;
+    PlayFile(m_state.intPlayIndex);
+}

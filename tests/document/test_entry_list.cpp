@@ -1,0 +1,217 @@
+#include "document/EntryList.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+EntryList *listOf(const QStringList &texts, QObject *parent)
+{
+    auto *list = new EntryList(parent);
+    for (const QString &text : texts)
+        list->append(text);
+    return list;
+}
+
+QString marks(const EntryList &list)
+{
+    QString out;
+    for (int i = 0; i < list.count(); ++i)
+        out += list.isMarked(i) ? 'x' : '.';
+    return out;
+}
+
+} // namespace
+
+class TestEntryList : public QObject {
+    Q_OBJECT
+
+private slots:
+    void appendKeepsTextsExactlyAndUnmarked();
+    void removeAtShiftsEntriesMarksAndCurrent();
+    void clearEmptiesEverything();
+    void markCountFollowsEveryChange();
+    void rangeMarking_data();
+    void rangeMarking();
+    void outOfRangeIndexesAreHarmless();
+    void batchTellsViewsOnceAndKeepsContents();
+    void holdsMoreThanSixteenBitEntries();
+};
+
+void TestEntryList::appendKeepsTextsExactlyAndUnmarked()
+{
+    EntryList list;
+    const QStringList texts{"C:\\Music\\a.mp3", "", "  padded  ", "C:\\Music\\a.mp3", "x=y", "line\nfeed"};
+    for (const QString &text : texts) {
+        list.append(text);
+        QCOMPARE(list.lastAppendedIndex(), list.count() - 1);
+    }
+    QCOMPARE(list.count(), texts.size());
+    for (int i = 0; i < texts.size(); ++i) {
+        QCOMPARE(list.text(i), texts.at(i));
+        QVERIFY(!list.isMarked(i));
+    }
+    QCOMPARE(list.current(), -1);
+    QCOMPARE(list.rowCount(), texts.size());
+    QCOMPARE(list.data(list.index(2)).toString(), QString("  padded  "));
+}
+
+void TestEntryList::removeAtShiftsEntriesMarksAndCurrent()
+{
+    QObject owner;
+    EntryList *list = listOf({"a", "b", "c", "d"}, &owner);
+    list->setMarked(1, true);
+    list->setMarked(3, true);
+    list->setCurrent(3);
+
+    list->removeAt(1);
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->text(1), QString("c"));
+    QCOMPARE(marks(*list), QString("..x"));
+    QCOMPARE(list->markedCount(), 1);
+    QCOMPARE(list->current(), 2); // followed its entry
+
+    list->removeAt(2); // the current entry itself
+    QCOMPARE(list->current(), -1);
+    QCOMPARE(list->markedCount(), 0);
+    QCOMPARE(list->lastAppendedIndex(), 1);
+}
+
+void TestEntryList::clearEmptiesEverything()
+{
+    QObject owner;
+    EntryList *list = listOf({"a", "b"}, &owner);
+    list->setMarked(0, true);
+    list->setCurrent(1);
+    QSignalSpy current(list, &EntryList::currentChanged);
+    list->clear();
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->markedCount(), 0);
+    QCOMPARE(list->current(), -1);
+    QCOMPARE(list->lastAppendedIndex(), -1);
+    QCOMPARE(current.count(), 1);
+    list->append("new");
+    QVERIFY(!list->isMarked(0));
+}
+
+void TestEntryList::markCountFollowsEveryChange()
+{
+    QObject owner;
+    EntryList *list = listOf({"a", "b", "c", "d", "e"}, &owner);
+    list->setMarked(0, true);
+    list->setMarked(0, true); // twice is once
+    list->setMarked(4, true);
+    QCOMPARE(list->markedCount(), 2);
+    list->setMarked(0, false);
+    list->setMarked(1, false); // was not marked
+    QCOMPARE(list->markedCount(), 1);
+    list->markRange(1, 2);
+    QCOMPARE(marks(*list), QString(".xx.x"));
+    QCOMPARE(list->markedCount(), 3);
+    list->unmarkAll();
+    QCOMPARE(list->markedCount(), 0);
+    QCOMPARE(marks(*list), QString("....."));
+}
+
+void TestEntryList::rangeMarking_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("only");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("only, forwards") << "x...x" << true << 1 << 3 << ".xxx.";
+    QTest::newRow("only, backwards") << "x...x" << true << 3 << 1 << ".xxx.";
+    QTest::newRow("only, one entry") << "xxxxx" << true << 2 << 2 << "..x..";
+    QTest::newRow("only, clamped") << "....." << true << -4 << 1 << "xx...";
+    QTest::newRow("add, keeps others") << "x...x" << false << 2 << 3 << "x.xxx";
+    QTest::newRow("add, clamped") << "....." << false << 3 << 99 << "...xx";
+}
+
+void TestEntryList::rangeMarking()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, only);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QString, after);
+    EntryList list;
+    for (int i = 0; i < before.size(); ++i) {
+        list.append(QString::number(i));
+        list.setMarked(i, before.at(i) == 'x');
+    }
+    if (only)
+        list.markOnlyRange(first, last);
+    else
+        list.markRange(first, last);
+    QCOMPARE(marks(list), after);
+    QCOMPARE(list.markedCount(), int(after.count('x')));
+}
+
+void TestEntryList::outOfRangeIndexesAreHarmless()
+{
+    QObject owner;
+    EntryList *list = listOf({"a"}, &owner);
+    QCOMPARE(list->text(-1), QString());
+    QCOMPARE(list->text(1), QString());
+    QVERIFY(!list->isMarked(5));
+    list->setMarked(5, true);
+    list->setMarked(-1, true);
+    list->removeAt(3);
+    list->setCurrent(7);
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->markedCount(), 0);
+    QCOMPARE(list->current(), -1);
+}
+
+void TestEntryList::batchTellsViewsOnceAndKeepsContents()
+{
+    EntryList list;
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+    {
+        EntryListBatch batch(list);
+        {
+            EntryListBatch nested(list);
+            for (int i = 0; i < 100; ++i)
+                list.append(QString::number(i));
+        }
+        QVERIFY(list.inBatch());
+        list.setMarked(3, true);
+        list.removeAt(0);
+        QCOMPARE(list.count(), 99);
+        QCOMPARE(list.text(0), QString("1"));
+    }
+    QVERIFY(!list.inBatch());
+    QCOMPARE(inserted.count(), 0);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list.rowCount(), 99);
+    QVERIFY(list.isMarked(2));
+
+    // Outside a batch every append and mark is told as it happens.
+    list.append("tail");
+    list.setMarked(0, true);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(changed.count(), 1);
+}
+
+void TestEntryList::holdsMoreThanSixteenBitEntries()
+{
+    EntryList list;
+    {
+        EntryListBatch batch(list);
+        for (int i = 0; i < 40000; ++i)
+            list.append(QString::number(i));
+    }
+    QCOMPARE(list.count(), 40000);
+    QCOMPARE(list.text(39999), QString("39999"));
+    list.setMarked(39999, true);
+    list.setCurrent(39999);
+    QCOMPARE(list.current(), 39999);
+    QVERIFY(list.isMarked(39999));
+}
+
+QTEST_GUILESS_MAIN(TestEntryList)
+#include "test_entry_list.moc"

@@ -1,0 +1,205 @@
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "playback/MediaPlayerControl.h"
+#include "playback/Playback.h"
+
+#include <QStringList>
+#include <QTest>
+
+namespace {
+
+// Records every source it is given, and which entries were marked at that
+// moment, so the order "source first, then select" can be checked.
+class FakePlayer : public MediaPlayerControl {
+public:
+    explicit FakePlayer(const EntryList &list) : m_list(list) {}
+    QStringList sources;
+    QStringList marksAtSetSource;
+    void setSource(const QString &source) override
+    {
+        sources << source;
+        QString marks;
+        for (int i = 0; i < m_list.count(); ++i)
+            marks += m_list.isMarked(i) ? 'x' : '.';
+        marksAtSetSource << marks;
+    }
+    void finish() { raiseEndOfStream(0); }
+
+private:
+    const EntryList &m_list;
+};
+
+QString marks(const EntryList &list)
+{
+    QString out;
+    for (int i = 0; i < list.count(); ++i)
+        out += list.isMarked(i) ? 'x' : '.';
+    return out;
+}
+
+void fill(EntryList &list, const QString &pattern)
+{
+    for (int i = 0; i < pattern.size(); ++i) {
+        list.append(QStringLiteral("/media/%1.wav").arg(i));
+        list.setMarked(i, pattern.at(i) == 'x');
+    }
+}
+
+} // namespace
+
+class TestPlayback : public QObject {
+    Q_OBJECT
+
+private slots:
+    void playFileSelection_data();
+    void playFileSelection();
+    void playFileIgnoresIndexesThatNameNoEntry_data();
+    void playFileIgnoresIndexesThatNameNoEntry();
+    void doubleClickPlaysTheCurrentEntry();
+    void endOfItemAdvances_data();
+    void endOfItemAdvances();
+    void endOfItemOnAnEmptyListClearsTheSource();
+    void textIsHandedOverUnchanged();
+};
+
+void TestPlayback::playFileSelection_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("atSetSource");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("nothing selected") << "....." << -1 << 2 << "....." << "..x..";
+    QTest::newRow("three selected: all cleared") << "xx.x." << 3 << 4 << "....." << "....x";
+    QTest::newRow("one selected, it is current") << ".x..." << 1 << 3 << "....." << "...x.";
+    QTest::newRow("one selected, focus elsewhere stays") << ".x..." << 3 << 4 << ".x..." << ".x..x";
+    QTest::newRow("one selected, no current entry") << ".x..." << -1 << 0 << ".x..." << "xx...";
+    QTest::newRow("replaying the selected entry") << "..x.." << 2 << 2 << "....." << "..x..";
+}
+
+void TestPlayback::playFileSelection()
+{
+    QFETCH(QString, before);
+    QFETCH(int, current);
+    QFETCH(int, index);
+    QFETCH(QString, atSetSource);
+    QFETCH(QString, after);
+    EntryList list;
+    fill(list, before);
+    list.setCurrent(current);
+    DocumentState state;
+    state.intPlayIndex = 7;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+
+    playback.PlayFile(index);
+
+    QCOMPARE(player.sources, QStringList{list.text(index)});
+    QCOMPARE(player.marksAtSetSource.value(0), atSetSource);
+    QCOMPARE(marks(list), after);
+    QCOMPARE(state.intPlayIndex, 7); // PlayFile never changes it
+}
+
+void TestPlayback::playFileIgnoresIndexesThatNameNoEntry_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("index");
+    QTest::newRow("empty list, index 0") << 0 << 0;
+    QTest::newRow("minus one") << 3 << -1;
+    QTest::newRow("one past the end") << 3 << 3;
+}
+
+void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
+{
+    QFETCH(int, count);
+    QFETCH(int, index);
+    EntryList list;
+    fill(list, QString(count, 'x'));
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    playback.PlayFile(index);
+    QVERIFY(player.sources.isEmpty());
+    QCOMPARE(marks(list), QString(count, 'x'));
+}
+
+void TestPlayback::doubleClickPlaysTheCurrentEntry()
+{
+    EntryList list;
+    fill(list, "...");
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+
+    list.setCurrent(1);
+    playback.lstPlayList_DblClick();
+    QCOMPARE(state.intPlayIndex, 1);
+    QCOMPARE(player.sources, QStringList{list.text(1)});
+
+    // No current entry: the index becomes -1 and nothing plays; the next
+    // end of item then starts again at entry 0.
+    list.setCurrent(-1);
+    playback.lstPlayList_DblClick();
+    QCOMPARE(state.intPlayIndex, -1);
+    QCOMPARE(player.sources.size(), 1);
+    player.finish();
+    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(player.sources.last(), list.text(0));
+}
+
+void TestPlayback::endOfItemAdvances_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("playIndex");
+    QTest::addColumn<int>("next");
+    QTest::newRow("middle") << 3 << 0 << 1;
+    QTest::newRow("last wraps to first") << 3 << 2 << 0;
+    QTest::newRow("one entry repeats") << 1 << 0 << 0;
+    QTest::newRow("index past the end after a removal") << 2 << 5 << 0;
+}
+
+void TestPlayback::endOfItemAdvances()
+{
+    QFETCH(int, count);
+    QFETCH(int, playIndex);
+    QFETCH(int, next);
+    EntryList list;
+    fill(list, QString(count, '.'));
+    DocumentState state;
+    state.intPlayIndex = playIndex;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+
+    player.finish();
+    QCOMPARE(state.intPlayIndex, next);
+    QCOMPARE(player.sources, QStringList{list.text(next)});
+    QVERIFY(list.isMarked(next));
+}
+
+void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
+{
+    EntryList list;
+    DocumentState state;
+    state.intPlayIndex = 4;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    playback.mpPlayer_EndOfStream(0);
+    QCOMPARE(player.sources, QStringList{QString()});
+    QCOMPARE(state.intPlayIndex, 4);
+}
+
+void TestPlayback::textIsHandedOverUnchanged()
+{
+    EntryList list;
+    list.append("  /no/such file.mp3 ");
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    playback.PlayFile(0);
+    QCOMPARE(player.sources, QStringList{"  /no/such file.mp3 "});
+}
+
+QTEST_GUILESS_MAIN(TestPlayback)
+#include "test_playback.moc"

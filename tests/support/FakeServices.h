@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramControl.h"
+
+#include <QQueue>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Message boxes that answer from a script and record what was asked.
+class ScriptedMessageBoxes : public MessageBoxes {
+public:
+    struct Asked {
+        QString prompt;
+        int style;
+        QString title;
+    };
+
+    QQueue<int> answers;
+    QList<Asked> asked;
+    // Runs while the box is "showing", to observe the program at that moment.
+    std::function<void(const Asked &)> onShow;
+
+    int MsgBox(const QString &prompt, int style, const QString &title = QString()) override
+    {
+        asked.append({prompt, style, title});
+        if (onShow)
+            onShow(asked.last());
+        if (!answers.isEmpty())
+            return answers.dequeue();
+        return (style & 0x0F) == OkOnly ? Ok : Cancel;
+    }
+};
+
+// A file dialog whose user picks from a script: each show takes the next
+// answer; an empty queue (or a null string) means the user cancelled.
+class ScriptedFileDialog : public FileDialogControl {
+public:
+    struct Shown {
+        bool save;
+        QString filter;
+        qint32 flags;
+    };
+
+    QQueue<QString> choices;
+    QList<Shown> shown;
+
+    void setFilter(const QString &filter) override { m_filter = filter; }
+    void setFlags(qint32 flags) override { m_flags = flags; }
+    void ShowOpen() override { show(false); }
+    void ShowSave() override { show(true); }
+    bool Cancelled() const override { return m_cancelled; }
+    QString FileName() const override { return m_fileName; }
+
+private:
+    void show(bool save)
+    {
+        shown.append({save, m_filter, m_flags});
+        const QString choice = choices.isEmpty() ? QString() : choices.dequeue();
+        m_cancelled = choice.isNull();
+        if (!m_cancelled)
+            m_fileName = choice;
+    }
+
+    QString m_filter;
+    qint32 m_flags = 0;
+    bool m_cancelled = true;
+    QString m_fileName;
+};
+
+// Counts how often the program was ended instead of ending it.
+class RecordingProgram : public ProgramControl {
+public:
+    int ended = 0;
+    void End() override { ++ended; }
+};
