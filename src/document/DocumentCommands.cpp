@@ -4,7 +4,7 @@
 
 DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                                    FileDialogControl &fdlgOpenBox, MessageBoxes &messages,
-                                   PlaylistFile &file, Playback &playback, ProgramControl &program)
+                                   PlaylistStore &file, Playback &playback, ProgramControl &program)
     : m_state(state),
       m_list(lstPlayList),
       m_txtFileName(txtFileName),

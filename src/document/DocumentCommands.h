@@ -6,7 +6,7 @@ class EntryList;
 class FileDialogControl;
 class MessageBoxes;
 class Playback;
-class PlaylistFile;
+class PlaylistStore;
 class ProgramControl;
 class TextBox;
 struct DocumentState;
@@ -16,7 +16,7 @@ struct DocumentState;
 class DocumentCommands {
 public:
     DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
-                     FileDialogControl &fdlgOpenBox, MessageBoxes &messages, PlaylistFile &file,
+                     FileDialogControl &fdlgOpenBox, MessageBoxes &messages, PlaylistStore &file,
                      Playback &playback, ProgramControl &program);
 
     void FileNew();
@@ -35,7 +35,7 @@ private:
     TextBox &m_txtFileName;
     FileDialogControl &m_dialog;
     MessageBoxes &m_messages;
-    PlaylistFile &m_file;
+    PlaylistStore &m_file;
     Playback &m_playback;
     ProgramControl &m_program;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/PlaylistStore.h"
+
 class EntryList;
 class MessageBoxes;
 class TextBox;
@@ -7,15 +9,15 @@ struct DocumentState;
 
 // Reads the playlist file named by strCurrentFile into the entry list, and
 // writes the entry list back to it, in the format the path chooses.
-class PlaylistFile {
+class PlaylistFile : public PlaylistStore {
 public:
     PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox &txtFileName, MessageBoxes &messages);
 
     // Replaces the entry list with the file's entries and shows the path.
-    void ReadFile();
+    void ReadFile() override;
     // Writes every entry to the file. Returns false when the file could not
     // be written; the user has then been told why.
-    bool WriteFile();
+    bool WriteFile() override;
 
 private:
     EntryList &m_list;
