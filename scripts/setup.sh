@@ -9,6 +9,8 @@ QUORVALE_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
     libbenchmark-dev
     fonts-dejavu-core
+    python3 xvfb xauth xdotool imagemagick
+    desktop-file-utils appstream dpkg-dev
 )
 
 quorvale_missing_packages() {
