@@ -13,6 +13,13 @@ QUORVALE_PACKAGES=(
     desktop-file-utils appstream dpkg-dev
 )
 
+# Only ./test needs these: the Windows registry and program launch layers are
+# cross-compiled with mingw-w64 and run under Wine.
+QUORVALE_WINE_PACKAGES=(
+    g++-mingw-w64-x86-64-posix
+    wine64
+)
+
 quorvale_missing_packages() {
     local missing=()
     local pkg status

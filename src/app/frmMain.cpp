@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/ClassicFonts.h"
 #include "app/Twips.h"
+#include "app/frmAbout.h"
 #include "document/EntryListView.h"
 #include "platform/QtFileDialogControl.h"
 #include "platform/QtMessageBoxes.h"
@@ -296,7 +297,13 @@ void frmMain::DoSearch()
 
 void frmMain::ShowAbout()
 {
-    // The about window comes in its own change.
+    // Made afresh for each showing and gone when it closes. Message boxes a
+    // test put in place reach it too; otherwise it has its own, over it.
+    frmAbout::Services services;
+    if (!m_ownMessages)
+        services.messages = &m_messages;
+    frmAbout about(services, this);
+    about.exec();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
