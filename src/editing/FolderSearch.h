@@ -18,9 +18,6 @@ public:
     // been hidden or closed. Found files are appended to the entry list.
     void DoSearch();
 
-    // The loaded dialog, or null when none is loaded.
-    frmSearch *dialog() const { return m_frmSearch.get(); }
-
 private:
     EntryList &m_list;
     std::unique_ptr<frmSearch> m_frmSearch;

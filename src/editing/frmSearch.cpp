@@ -147,9 +147,10 @@ void frmSearch::cmdOk_Click()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
-    const QStringList names = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText());
-    for (const QString &name : names)
-        m_list.append(folder + name);
+    QStringList entries = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText());
+    for (QString &entry : entries)
+        entry.prepend(folder);
+    m_list.appendAll(entries);
     hide();
 }
 

@@ -4,9 +4,17 @@
 
 namespace {
 
+inline QChar upper(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'a' && u <= u'z')
+        return QChar(char16_t(u - (u'a' - u'A')));
+    return u < 0x80 ? c : c.toUpper();
+}
+
 inline bool sameLetter(QChar a, QChar b)
 {
-    return a == b || a.toUpper() == b.toUpper();
+    return a == b || upper(a) == upper(b);
 }
 
 // Star matching with one back-up point: when a later "*" is met, the earlier
@@ -44,6 +52,8 @@ bool matchesWildcard(QStringView pattern, QStringView name)
 {
     if (pattern.isEmpty())
         return false;
+    if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*"))
+        return true;
     if (matchWhole(pattern, name))
         return true;
     if (pattern.endsWith(QLatin1String(".*")))

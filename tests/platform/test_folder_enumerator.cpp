@@ -86,7 +86,8 @@ void TestFolderEnumerator::plainFilesOnlyInNameOrder()
     QVERIFY(m_dir.isValid());
     const QString root = m_dir.path() + QStringLiteral("/plain");
     QVERIFY(QDir().mkpath(root));
-    const QStringList files{"b.mp3", "A.MP3", "a.mp3", "c.wav", "noext", "_x.mp3", "[ab].mp3", "10.mp3", "9.mp3"};
+    const QStringList files{"b.mp3",  "A.MP3",  "a.mp3",   "c.wav",       "noext",     "_x.mp3",
+                            "[ab].mp3", "10.mp3", "9.mp3", "Track_b.mp3", "trackA.mp3"};
     for (const QString &name : files)
         QVERIFY(touch(root + '/' + name));
     QVERIFY(touch(root + "/.hidden.mp3"));
@@ -116,7 +117,7 @@ void TestFolderEnumerator::plainFilesOnlyInNameOrder()
 #ifdef Q_OS_UNIX
     expected << "link.mp3";
 #endif
-    expected << "noext" << "[ab].mp3" << "_x.mp3";
+    expected << "noext" << "trackA.mp3" << "Track_b.mp3" << "[ab].mp3" << "_x.mp3";
     QCOMPARE(FolderEnumerator::plainFiles(root, "*.*"), expected);
     QCOMPARE(FolderEnumerator::plainFiles(root + '/', "*.*"), expected);
 }
