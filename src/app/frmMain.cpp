@@ -125,6 +125,7 @@ frmMain::frmMain(const Services &services, QWidget *parent)
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
                          m_playlistFile, m_playback, m_program),
       m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_playback),
+      m_folderSearch(m_lstPlayList),
       m_router(*this, m_state, m_lstPlayList)
 {
     setWindowTitle(AppInfo::title());
@@ -292,7 +293,7 @@ void frmMain::Form_Load()
 
 void frmMain::DoSearch()
 {
-    // The search dialog comes in its own change.
+    m_folderSearch.DoSearch();
 }
 
 void frmMain::ShowAbout()

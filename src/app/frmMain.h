@@ -7,6 +7,7 @@
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
+#include "editing/FolderSearch.h"
 #include "editing/ListEditing.h"
 #include "platform/ProgramControl.h"
 #include "playback/Playback.h"
@@ -130,5 +131,6 @@ private:
     Playback m_playback;
     DocumentCommands m_documentCommands;
     ListEditing m_listEditing;
+    FolderSearch m_folderSearch;
     CommandRouter m_router;
 };

@@ -208,3 +208,18 @@ void EntryList::notifyRows(int first, int last)
         return;
     emit dataChanged(index(first), index(last), {MarkedRole, CurrentRole});
 }
+
+void EntryList::appendAll(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    const int first = count();
+    const int last = first + int(texts.size()) - 1;
+    if (!inBatch())
+        beginInsertRows(QModelIndex(), first, last);
+    m_texts.append(texts);
+    m_marks.resize(m_texts.size(), false);
+    m_lastAppended = last;
+    if (!inBatch())
+        endInsertRows();
+}

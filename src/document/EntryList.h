@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The entries of a playlist in order, each with its selected mark, and the
@@ -61,6 +62,11 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+    // Appends the texts in order, exactly as appending them one by one
+    // would, but tells attached views once, by one insertion of the whole
+    // range.
+    void appendAll(const QStringList &texts);
 
 signals:
     void currentChanged(int current);

@@ -9,6 +9,12 @@ struct DocumentState;
 
 // The commands that change the entry list by picking files or by the marks:
 // Add, Remove, Up and Down.
+//
+// Remove, Up and Down never edit the entry list in place: they copy it with
+// its marks into the scratch list, empty it and append the entries back in
+// their new order. Both lists stay in a batch meanwhile, so the views are
+// told once, at the end, and the whole command costs time linear in the
+// number of entries, whatever the pattern of marks.
 class ListEditing {
 public:
     ListEditing(EntryList &lstPlayList, EntryList &lstInvisible, DocumentState &state,
@@ -21,6 +27,12 @@ public:
     void MoveSelectedDown();
 
 private:
+    // Copies every entry and its mark into the scratch list, empties the
+    // entry list and returns the number of entries copied.
+    int takeSnapshot();
+    // Appends scratch entry k to the entry list, marked or not.
+    void appendFromSnapshot(int k, bool marked = false);
+
     EntryList &m_list;
     EntryList &m_scratch;
     DocumentState &m_state;

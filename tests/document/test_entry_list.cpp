@@ -1,6 +1,7 @@
 #include "document/EntryList.h"
 
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 namespace {
@@ -36,6 +37,7 @@ private slots:
     void outOfRangeIndexesAreHarmless();
     void batchTellsViewsOnceAndKeepsContents();
     void holdsMoreThanSixteenBitEntries();
+    void appendAllIsManyAppendsToldOnce();
 };
 
 void TestEntryList::appendKeepsTextsExactlyAndUnmarked()
@@ -211,6 +213,46 @@ void TestEntryList::holdsMoreThanSixteenBitEntries()
     list.setCurrent(39999);
     QCOMPARE(list.current(), 39999);
     QVERIFY(list.isMarked(39999));
+}
+
+void TestEntryList::appendAllIsManyAppendsToldOnce()
+{
+    EntryList list;
+    list.append("a");
+    list.append("b");
+    list.setMarked(1, true);
+    list.setCurrent(0);
+    QSignalSpy inserted(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+
+    list.appendAll({"c", "", "a"});
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.text(2), QString("c"));
+    QCOMPARE(list.text(3), QString(""));
+    QCOMPARE(list.text(4), QString("a"));
+    QCOMPARE(marks(list), QString(".x..."));
+    QCOMPARE(list.markedCount(), 1);
+    QCOMPARE(list.current(), 0);
+    QCOMPARE(list.lastAppendedIndex(), 4);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 2);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 4);
+    list.setMarked(4, true); // the new flags are real entries' flags
+    QCOMPARE(list.markedCount(), 2);
+
+    list.appendAll({});
+    QCOMPARE(list.count(), 5);
+    QCOMPARE(list.lastAppendedIndex(), 4);
+    QCOMPARE(inserted.count(), 1);
+
+    {
+        EntryListBatch batch(list);
+        list.appendAll({"d", "e"});
+    }
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(list.rowCount(), 7);
+    QCOMPARE(list.lastAppendedIndex(), 6);
 }
 
 QTEST_GUILESS_MAIN(TestEntryList)

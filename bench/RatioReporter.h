@@ -1,0 +1,97 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints the usual console table, then each ratio asked for: the time of one
+// benchmark over the time of its baseline, both measured in this same run,
+// with the aim it is held against. With repetitions the medians are used.
+// Both wall-clock and CPU time are given: on a busy machine the CPU time is
+// the steadier of the two, and the work is all on one thread.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    struct Ratio {
+        std::string label;
+        std::string measured;
+        std::string baseline;
+        double aim; // the ratio should stay at or below this
+    };
+
+    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+
+    void ReportRuns(const std::vector<Run> &reports) override
+    {
+        ConsoleReporter::ReportRuns(reports);
+        for (const Run &run : reports) {
+            if (run.error_occurred)
+                continue;
+            // The benchmark and its argument, without the repetition count.
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty())
+                name += "/" + run.run_name.args;
+            const double scale = nanosecondsPer(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() * scale, run.GetAdjustedCPUTime() * scale};
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median")
+                    m_median[name] = times;
+            } else if (!m_single.count(name)) {
+                m_single[name] = times;
+            }
+        }
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        std::printf("\nRatios, measured in this run:%*s real     cpu\n", 33, "");
+        for (const Ratio &ratio : m_ratios) {
+            const Times measured = timeOf(ratio.measured);
+            const Times baseline = timeOf(ratio.baseline);
+            if (measured.real <= 0 || baseline.real <= 0 || measured.cpu <= 0 || baseline.cpu <= 0) {
+                std::printf("  %-58s not measured\n", ratio.label.c_str());
+                continue;
+            }
+            const double real = measured.real / baseline.real;
+            const double cpu = measured.cpu / baseline.cpu;
+            std::printf("  %-58s %7.2f %7.2f  (aim <= %g) %s\n", ratio.label.c_str(), real, cpu, ratio.aim,
+                        real <= ratio.aim && cpu <= ratio.aim ? "ok" : cpu <= ratio.aim ? "ok by cpu" : "OVER");
+        }
+    }
+
+private:
+    static double nanosecondsPer(benchmark::TimeUnit unit)
+    {
+        switch (unit) {
+        case benchmark::kSecond:
+            return 1e9;
+        case benchmark::kMillisecond:
+            return 1e6;
+        case benchmark::kMicrosecond:
+            return 1e3;
+        default:
+            return 1;
+        }
+    }
+
+    struct Times {
+        double real = 0;
+        double cpu = 0;
+    };
+
+    Times timeOf(const std::string &name) const
+    {
+        auto median = m_median.find(name);
+        if (median != m_median.end())
+            return median->second;
+        auto single = m_single.find(name);
+        return single != m_single.end() ? single->second : Times();
+    }
+
+    std::vector<Ratio> m_ratios;
+    std::map<std::string, Times> m_median;
+    std::map<std::string, Times> m_single;
+};

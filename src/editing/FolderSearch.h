@@ -1,0 +1,24 @@
+#pragma once
+
+#include <memory>
+
+class EntryList;
+class frmSearch;
+
+// Shows the folder search dialog for the main window. The dialog is made on
+// the first showing and kept while the user leaves it with "&Ok" or
+// "&Cancel", so it comes back as it was left; once the user closes it with
+// its close box it is dropped, and the next showing makes a fresh one.
+class FolderSearch {
+public:
+    explicit FolderSearch(EntryList &lstPlayList);
+    ~FolderSearch();
+
+    // Shows the dialog modally, with no owner window; returns when it has
+    // been hidden or closed. Found files are appended to the entry list.
+    void DoSearch();
+
+private:
+    EntryList &m_list;
+    std::unique_ptr<frmSearch> m_frmSearch;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QDialog>
+
+class DirectoryList;
+class DriveList;
+class EntryList;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The folder search dialog: the user picks a drive and a folder (or types a
+// folder) and a wildcard pattern, and "&Ok" appends every matching plain
+// file of that one folder to the entry list, as the folder text followed by
+// the file name.
+//
+// The dialog keeps no state beyond its controls. "&Ok" and "&Cancel" only
+// hide it, so a later showing finds everything as it was left; the close box
+// unloads it (see unloaded()), and whoever shows it makes a fresh one next
+// time.
+class frmSearch : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit frmSearch(EntryList &lstPlayList);
+
+    // The controls, by their names.
+    QLineEdit *txtDirectory() const { return m_txtDirectory; }
+    DirectoryList *dirDirectory() const { return m_dirDirectory; }
+    DriveList *drvDrives() const { return m_drvDrives; }
+    QComboBox *cboExtensions() const { return m_cboExtensions; }
+    QPushButton *cmdOk() const { return m_cmdOk; }
+    QPushButton *Command1() const { return m_command1; }
+
+    // The user closed the window with its close box.
+    bool unloaded() const { return m_unloaded; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildControls();
+    void Form_Load();
+    void drvDrives_Change();
+    void dirDirectory_Change();
+    void cmdOk_Click();
+    void Command1_Click();
+    void endDirectoryTextWithSeparator();
+
+    EntryList &m_list;
+    bool m_unloaded = false;
+
+    QLabel *m_lblPath = nullptr;
+    QLineEdit *m_txtDirectory = nullptr;
+    QLabel *m_lblDirectory = nullptr;
+    DirectoryList *m_dirDirectory = nullptr;
+    QLabel *m_label1 = nullptr;
+    DriveList *m_drvDrives = nullptr;
+    QLabel *m_label2 = nullptr;
+    QComboBox *m_cboExtensions = nullptr;
+    QPushButton *m_cmdOk = nullptr;
+    QPushButton *m_command1 = nullptr;
+};
