@@ -163,17 +163,22 @@ void MediaPlayerWidget::createPlayer()
     connect(m_player, &QMediaPlayer::seekableChanged, this, [this] { updateControls(); });
 }
 
-void MediaPlayerWidget::replaceBrokenPlayer()
+void MediaPlayerWidget::replacePlayer()
 {
-    // Once an item has failed to open, the GStreamer pipeline under the
-    // player may hang for a second on the next change and then fail that
-    // item too; a new player starts clean. The old one goes once the event
-    // loop is back, in case this runs inside one of its signals.
+    // Every item gets a player of its own. Reusing one across items lets
+    // what the GStreamer pipeline still had to say about the old item reach
+    // the new one: now and then an end of media arrives for the new item
+    // before it has played at all, and after an item that failed to open,
+    // the next one hangs for a second and fails too. The old player goes
+    // once the event loop is back, in case this runs inside one of its
+    // signals; it falls silent now. (Stopping one that failed would hang for
+    // that second; it has nothing to play anyway.)
     disconnect(m_player, nullptr, this, nullptr);
+    if (m_player->error() == QMediaPlayer::NoError)
+        m_player->stop();
     m_player->setAudioOutput(nullptr);
     m_player->deleteLater();
     createPlayer();
-    m_playerBroken = false;
 }
 
 void MediaPlayerWidget::connectAudio()
@@ -193,26 +198,15 @@ void MediaPlayerWidget::setSource(const QString &source)
     m_endArmed = false;
     m_errorText.clear();
     m_seek->setRange(0, 0);
-    if (m_playerBroken)
-        replaceBrokenPlayer();
+    replacePlayer();
 
-    if (source.isEmpty()) {
-        m_player->stop();
-        m_player->setSource(QUrl());
-    } else {
+    if (!source.isEmpty()) {
         const QUrl url = mediaSourceUrl(source);
-        if (!url.isValid()) {
-            m_player->stop();
-            m_player->setSource(QUrl());
-            m_errorText = tr("Can't play: not a valid address");
-        } else {
-            // The same item again (a playlist of one entry repeats it): load
-            // it afresh, so it starts from its beginning and an item that
-            // failed before is tried again.
-            if (m_player->source() == url)
-                m_player->setSource(QUrl());
+        if (url.isValid()) {
             m_player->setSource(url);
             m_player->play();
+        } else {
+            m_errorText = tr("Can't play: not a valid address");
         }
     }
     updateControls();
@@ -276,7 +270,6 @@ void MediaPlayerWidget::errorOccurred(int error, const QString &errorString)
     }
     m_errorText = tr("Can't play: %1").arg(why);
     m_endArmed = false;
-    m_playerBroken = true;
     updateControls();
 }
 

@@ -47,7 +47,7 @@ public:
 private:
     void buildControls();
     void createPlayer();
-    void replaceBrokenPlayer();
+    void replacePlayer();
     void connectAudio();
     void mediaStatusChanged(int status);
     void playbackStateChanged(int state);
@@ -76,6 +76,4 @@ private:
     // Set when playing starts and cleared by the end of item, so that one
     // play-through raises it once.
     bool m_endArmed = false;
-    // The current item failed; the next source gets a new player.
-    bool m_playerBroken = false;
 };

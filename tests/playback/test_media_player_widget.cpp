@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMediaPlayer>
+#include <QPointer>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,7 +175,9 @@ void TestMediaPlayerWidget::emptySourceStopsAndRaisesNothing()
 
     player.setSource(wav("a.wav"));
     QTRY_COMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::PlayingState);
+    const QPointer<QMediaPlayer> playing = player.mediaPlayer();
     player.setSource(QString());
+    QVERIFY(!playing || playing->playbackState() == QMediaPlayer::StoppedState);
     QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
     QCOMPARE(player.mediaPlayer()->source(), QUrl());
     QCOMPARE(player.timeText(), QString());

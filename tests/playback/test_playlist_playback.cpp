@@ -56,6 +56,10 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     QList<int> advancedTo;
     QStringList sources;
     player.setEndOfStreamHandler([&](qint32 result) {
+        // Three advances are the whole story; the player then plays on
+        // unobserved.
+        if (advancedTo.size() == 3)
+            return;
         playback.mpPlayer_EndOfStream(result);
         advancedTo << state.intPlayIndex;
         sources << player.source();
