@@ -246,7 +246,9 @@ void MediaPlayerWidget::playbackStateChanged(int state)
 
 void MediaPlayerWidget::errorOccurred(int error, const QString &errorString)
 {
-    if (error == QMediaPlayer::NoError || m_source.isEmpty())
+    // The first report is the telling one ("Resource not found."); GStreamer
+    // may follow it with a vaguer one about a failed state change.
+    if (error == QMediaPlayer::NoError || m_source.isEmpty() || !m_errorText.isEmpty())
         return;
     QString why = errorString.trimmed();
     if (why.isEmpty()) {
@@ -275,14 +277,14 @@ void MediaPlayerWidget::errorOccurred(int error, const QString &errorString)
 
 void MediaPlayerWidget::playPauseClicked()
 {
-    if (m_player->playbackState() == QMediaPlayer::PlayingState) {
+    if (m_source.isEmpty())
+        return;
+    if (!m_errorText.isEmpty())
+        setSource(m_source); // try a failed item again
+    else if (m_player->playbackState() == QMediaPlayer::PlayingState)
         m_player->pause();
-    } else if (!m_source.isEmpty() && m_errorText.isEmpty()) {
+    else
         m_player->play();
-    } else if (!m_source.isEmpty()) {
-        // Try a failed item again.
-        setSource(m_source);
-    }
 }
 
 void MediaPlayerWidget::seekTo(qint64 position)
@@ -295,11 +297,12 @@ void MediaPlayerWidget::seekTo(qint64 position)
 void MediaPlayerWidget::updateControls()
 {
     const bool hasItem = !m_source.isEmpty();
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState;
+    // A player whose item failed may still say it is playing.
+    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState && m_errorText.isEmpty();
     m_playPause->setEnabled(hasItem);
     m_playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
-    m_stop->setEnabled(hasItem && m_player->playbackState() != QMediaPlayer::StoppedState);
+    m_stop->setEnabled(hasItem && m_errorText.isEmpty() && m_player->playbackState() != QMediaPlayer::StoppedState);
     m_seek->setEnabled(hasItem && m_errorText.isEmpty() && m_player->isSeekable());
     updateTime();
 }

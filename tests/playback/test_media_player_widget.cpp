@@ -208,6 +208,7 @@ void TestMediaPlayerWidget::unplayableSourceShowsItsErrorAndRaisesNoEnd()
     QTRY_VERIFY_WITH_TIMEOUT(!player.errorText().isEmpty(), 10000);
     QVERIFY(player.errorText().startsWith("Can't play"));
     QCOMPARE(player.timeText(), player.errorText());
+    QCOMPARE(player.playPauseButton()->toolTip(), QString("Play"));
     QVERIFY(!QApplication::activeModalWidget());
 
     // The player goes on working: the next item plays, and the one end that
