@@ -8,6 +8,7 @@ QUORVALE_PACKAGES=(
     qt6-qpa-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
     libbenchmark-dev
+    clang libclang-rt-14-dev
     fonts-dejavu-core
     python3 xvfb xauth xdotool imagemagick
     desktop-file-utils appstream dpkg-dev

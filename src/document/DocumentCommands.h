@@ -12,12 +12,16 @@ class TextBox;
 struct DocumentState;
 
 // The commands that act on the playlist as a whole: New, Open, Save,
-// Save As, Close, and the closing of the main window.
+// Save As, Close, and the closing of the main window, with the question
+// asked before unsaved changes would be discarded.
 class DocumentCommands {
 public:
     DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                      FileDialogControl &fdlgOpenBox, MessageBoxes &messages, PlaylistStore &file,
                      Playback &playback, ProgramControl &program);
+
+    // The file types the playlist dialogs offer.
+    static QString playlistFilter();
 
     void FileNew();
     void MenuFileOpen();
@@ -26,10 +30,23 @@ public:
     void FileSaveAs();
     void CloseProg();
     // The user closes the main window. Returns false when the window must
-    // stay open.
+    // stay open: a save the user asked for could not write the file.
     bool UnloadMain();
 
 private:
+    enum class SaveOutcome {
+        Refused,      // the list is empty; the user was told
+        Cancelled,    // the user closed the save dialog
+        Written,
+        WriteFailed,  // the user was told why
+    };
+
+    // Whether the command may go on and discard the list.
+    enum class Proceed { Yes, No };
+
+    Proceed askToSave(int buttons);
+    SaveOutcome save(bool askForName);
+
     DocumentState &m_state;
     EntryList &m_list;
     TextBox &m_txtFileName;

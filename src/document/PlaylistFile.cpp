@@ -2,8 +2,35 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "document/PlaylistEntries.h"
+#include "document/PlaylistFormat.h"
 #include "document/TextBox.h"
 #include "platform/MessageBoxes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+namespace {
+
+// The entry list as the readers and writers of the formats see it.
+class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
+public:
+    explicit EntryListEntries(EntryList &list) : m_list(list) {}
+    void appendEntry(const QString &text) override { m_list.append(text); }
+    int entryCount() const override { return m_list.count(); }
+    QString entryText(int index) const override { return m_list.text(index); }
+
+private:
+    EntryList &m_list;
+};
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace
 
 PlaylistFile::PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox &txtFileName,
                            MessageBoxes &messages)
@@ -13,12 +40,80 @@ PlaylistFile::PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox
 
 void PlaylistFile::ReadFile()
 {
-    // Not yet written: the formats come in their own change.
-    m_list.clear();
-    m_txtFileName.setText(m_state.strCurrentFile);
+    QFile file(m_state.strCurrentFile);
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
+
+    bool readToEnd = true;
+    {
+        // Views learn of the new contents once, at the end, rather than once
+        // per entry: a long playlist opens in a moment.
+        EntryListBatch batch(m_list);
+        m_list.clear();
+        m_txtFileName.setText(m_state.strCurrentFile);
+        if (opened) {
+            EntryListEntries entries(m_list);
+            readToEnd = format.read(file, entries);
+        }
+    }
+    const QString reason = file.errorString();
+    file.close();
+
+    // The list is left as far as it could be read; the user is told why it is
+    // empty or short rather than left to guess.
+    if (!opened) {
+        m_messages.MsgBox(QStringLiteral("Could not open the playlist \"%1\".\n\n%2")
+                              .arg(shownPath(m_state.strCurrentFile), reason),
+                          MessageBoxes::OkOnly | MessageBoxes::Critical);
+    } else if (!readToEnd) {
+        m_messages.MsgBox(QStringLiteral("Could not read the playlist \"%1\" to its end; the list holds the "
+                                         "entries read before the error.\n\n%2")
+                              .arg(shownPath(m_state.strCurrentFile), reason),
+                          MessageBoxes::OkOnly | MessageBoxes::Critical);
+    }
 }
 
 bool PlaylistFile::WriteFile()
 {
+    // The new contents go to a temporary file that replaces the old one only
+    // once everything is written, so a failed save never destroys the file
+    // that was there. Where the folder allows no new file, the file itself is
+    // written instead.
+    QSaveFile file(m_state.strCurrentFile);
+    file.setDirectWriteFallback(true);
+
+    QString reason;
+    bool written = !m_state.strCurrentFile.isEmpty() && file.open(QIODevice::WriteOnly);
+    if (m_state.strCurrentFile.isEmpty()) {
+        reason = QStringLiteral("No file name specified");
+    } else if (written) {
+        const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
+        EntryListEntries entries(m_list);
+        written = format.write(file, entries) && file.flush();
+        if (!written) {
+            reason = file.errorString();
+            file.cancelWriting();
+        }
+        // Always committed: that either puts the file in place or, after a
+        // failure, throws the temporary file away. A QSaveFile left
+        // uncommitted would remove the file it wrote to, which with the
+        // direct-write fallback is the user's own file.
+        if (!file.commit() && written) {
+            written = false;
+            reason = file.errorString();
+        }
+    } else {
+        reason = file.errorString();
+    }
+
+    if (written)
+        return true;
+
+    // The list was not saved: it must still count as changed, so that the
+    // save prompt protects it.
+    m_state.blnModified = true;
+    m_messages.MsgBox(QStringLiteral("Could not save the playlist to \"%1\".\n\n%2")
+                          .arg(shownPath(m_state.strCurrentFile), reason),
+                      MessageBoxes::OkOnly | MessageBoxes::Critical);
     return false;
 }

@@ -1,14 +1,86 @@
 #include "platform/QtFileDialogControl.h"
 
-// The dialog itself comes in its own change; until then every use counts as
-// cancelled.
+#include "platform/FileDialogRules.h"
 
-void QtFileDialogControl::ShowOpen()
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+// A QFileDialog that turns away a chosen file the flags rule out, telling
+// the user why and staying open, as the dialog itself does for a file that
+// must exist and does not.
+class ChoosingDialog : public QFileDialog {
+public:
+    ChoosingDialog(QWidget *parent, const FileDialogOptions &options) : QFileDialog(parent), m_options(options) {}
+
+    void accept() override
+    {
+        for (const QString &path : selectedFiles()) {
+            const QFileInfo file(path);
+            if (file.isDir())
+                break; // the dialog opens the folder instead
+            ChosenFileFacts facts;
+            facts.exists = file.exists();
+            facts.writable = facts.exists && file.isWritable();
+            facts.folderWritable = QFileInfo(file.absolutePath()).isWritable();
+            switch (chosenFileProblem(facts, m_options)) {
+            case ChosenFileProblem::None:
+                continue;
+            case ChosenFileProblem::Missing:
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1\nFile not found.\nCheck the file name and try again.")
+                                         .arg(file.fileName()));
+                return;
+            case ChosenFileProblem::ReadOnly:
+                QMessageBox::warning(this, windowTitle(),
+                                     tr("%1\nThis file is read-only, or its folder cannot be written to.\n"
+                                        "Choose another file.")
+                                         .arg(file.fileName()));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    FileDialogOptions m_options;
+};
+
+QFileDialog::FileMode qtFileMode(FileChoice choice)
 {
-    m_cancelled = true;
+    switch (choice) {
+    case FileChoice::ExistingFile:
+        return QFileDialog::ExistingFile;
+    case FileChoice::ExistingFiles:
+        return QFileDialog::ExistingFiles;
+    case FileChoice::AnyFile:
+        break;
+    }
+    return QFileDialog::AnyFile;
 }
 
-void QtFileDialogControl::ShowSave()
+} // namespace
+
+void QtFileDialogControl::show(bool saving)
 {
-    m_cancelled = true;
+    const FileDialogOptions options = fileDialogOptions(m_flags);
+    ChoosingDialog dialog(m_parent, options);
+    // Qt's own dialog on every platform, so the flags act the same
+    // everywhere.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(qtFileMode(fileChoice(options, saving)));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+    const QStringList nameFilters = fileDialogNameFilters(m_filter);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    m_cancelled = !chosen;
+    if (chosen) {
+        const QStringList files = dialog.selectedFiles();
+        m_fileName = options.multiSelect ? fileDialogResult(files) : fileDialogResult(files.mid(0, 1));
+    }
 }

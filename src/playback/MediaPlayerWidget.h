@@ -4,16 +4,76 @@
 
 #include <QWidget>
 
-// The media player shown at the bottom of the main window.
+class QAudioOutput;
+class QMediaPlayer;
+class QSlider;
+class QToolButton;
+class ElidedLabel;
+
+// The media player shown at the bottom of the main window, over Qt
+// Multimedia. The program sets its source and handles its end of item (see
+// MediaPlayerControl); the user controls playback with its own buttons:
+// play/pause, stop, a seek bar with the elapsed and total time, volume and
+// mute.
+//
+// An item that cannot be played shows why in the time label; it raises no
+// end of item, so playback stays on it until something else is played.
 class MediaPlayerWidget : public QWidget, public MediaPlayerControl {
     Q_OBJECT
 
 public:
     explicit MediaPlayerWidget(QWidget *parent = nullptr);
+    ~MediaPlayerWidget() override;
 
     void setSource(const QString &source) override;
+    // The text last given to setSource().
     QString source() const { return m_source; }
 
+    // What the time label says in full (it may be shortened on screen):
+    // elapsed and total time, or why the item cannot be played.
+    QString timeText() const;
+    // Why the current item cannot be played; empty while nothing failed.
+    QString errorText() const { return m_errorText; }
+
+    // The parts, for the window's tab order and for tests.
+    QToolButton *playPauseButton() const { return m_playPause; }
+    QToolButton *stopButton() const { return m_stop; }
+    QSlider *seekSlider() const { return m_seek; }
+    QToolButton *muteButton() const { return m_mute; }
+    QSlider *volumeSlider() const { return m_volume; }
+    QMediaPlayer *mediaPlayer() const { return m_player; }
+    QAudioOutput *audioOutput() const { return m_audio; }
+
 private:
+    void buildControls();
+    void createPlayer();
+    void replacePlayer();
+    void connectAudio();
+    void mediaStatusChanged(int status);
+    void playbackStateChanged(int state);
+    void errorOccurred(int error, const QString &errorString);
+    void playPauseClicked();
+    void seekTo(qint64 position);
+    void updateControls();
+    void updateTime();
+
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_audio = nullptr;
+
+    QToolButton *m_playPause = nullptr;
+    QToolButton *m_stop = nullptr;
+    QSlider *m_seek = nullptr;
+    ElidedLabel *m_time = nullptr;
+    QToolButton *m_mute = nullptr;
+    QSlider *m_volume = nullptr;
+
     QString m_source;
+    QString m_errorText;
+    // Each source set is a new item. An end of item is handed on later than
+    // the player reports it (see mediaStatusChanged), and only if the item
+    // it belongs to is still the one set.
+    quint64 m_item = 0;
+    // Set when playing starts and cleared by the end of item, so that one
+    // play-through raises it once.
+    bool m_endArmed = false;
 };

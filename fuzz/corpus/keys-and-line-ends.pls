@@ -1,0 +1,3 @@
+FILE2=bfile1=aFileName File3=c
+x
+

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/AnsiCodePage.h"
+
+#include <QByteArray>
+#include <QStringView>
+
+class QIODevice;
+
+// Writes the lines of a playlist file: text in the system's code page, each
+// line ended by CR LF. The bytes are gathered and handed to the device in
+// large pieces.
+class PlaylistLineWriter {
+public:
+    explicit PlaylistLineWriter(QIODevice &device);
+
+    // Adds ASCII text to the current line.
+    void appendAscii(const char *text);
+    void appendNumber(qint64 number);
+    // Adds text to the current line, converted to the code page.
+    void appendText(QStringView text);
+    // Ends the current line with CR LF.
+    void endLine();
+
+    // Hands the remaining bytes to the device. Returns false when any write
+    // to the device failed; nothing is written after a failure.
+    bool finish();
+
+private:
+    void flushIfFull();
+    void flush();
+
+    QIODevice &m_device;
+    AnsiCodePage m_codePage;
+    QByteArray m_buffer;
+    bool m_failed = false;
+};

@@ -1,0 +1,148 @@
+#include "platform/AnsiCodePage.h"
+
+#include "platform/Windows1252.h"
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <climits>
+#endif
+
+#include <algorithm>
+
+namespace {
+
+// The text with every unpaired surrogate replaced by "?": such a half of a
+// character has no encoding in any code page.
+QString withLoneSurrogatesReplaced(QStringView text)
+{
+    QString result = text.toString();
+    QChar *chars = result.data();
+    const qsizetype size = result.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (chars[i].isSurrogate())
+            chars[i] = QLatin1Char('?');
+    }
+    return result;
+}
+
+#ifdef Q_OS_WIN
+// The Windows conversion functions count in int.
+bool fitsInt(qsizetype size)
+{
+    return size <= INT_MAX / 4;
+}
+#endif
+
+} // namespace
+
+AnsiCodePage::AnsiCodePage()
+    :
+#ifdef Q_OS_WIN
+      m_codePage(GetACP()),
+      m_codePageIsUtf8(m_codePage == CP_UTF8),
+      m_utf8Decoder(QStringConverter::Utf8,
+                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
+      m_utf8Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+#else
+      // Every line is decoded on its own; a byte-order mark at the start of a
+      // line is a character of the entry like any other, not a marker to drop.
+      m_utf8Decoder(QStringConverter::System,
+                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
+      m_utf8Encoder(QStringConverter::System, QStringConverter::Flag::Stateless)
+#endif
+{
+}
+
+QString AnsiCodePage::decode(QByteArrayView line)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8) {
+        if (line.isEmpty())
+            return QString();
+        // The conversion counts in int, and a line cannot be cut between
+        // the two bytes of a character; a line of more than half a gigabyte
+        // is decoded as Windows-1252 instead.
+        if (!fitsInt(line.size()))
+            return Windows1252::decode(line);
+        const int size = int(line.size());
+        const int length = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size, nullptr, 0);
+        if (length <= 0)
+            return Windows1252::decode(line);
+        QString text(length, Qt::Uninitialized);
+        MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size,
+                            reinterpret_cast<wchar_t *>(text.data()), length);
+        return text;
+    }
+#endif
+    m_utf8Decoder.resetState();
+    QString text = m_utf8Decoder.decode(line);
+    if (m_utf8Decoder.hasError())
+        return Windows1252::decode(line);
+    return text;
+}
+
+void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8) {
+        const QString whole = withLoneSurrogatesReplaced(text);
+        // The conversion counts in int, so a very long text goes in slices,
+        // never splitting a surrogate pair.
+        constexpr qsizetype kSlice = 1 << 20;
+        for (qsizetype pos = 0; pos < whole.size();) {
+            qsizetype size = std::min(kSlice, whole.size() - pos);
+            if (pos + size < whole.size() && whole.at(pos + size - 1).isHighSurrogate())
+                --size;
+            appendCodePage(QStringView(whole).mid(pos, size), out);
+            pos += size;
+        }
+        return;
+    }
+#endif
+    appendUtf8(text, out);
+}
+
+#ifdef Q_OS_WIN
+void AnsiCodePage::appendCodePage(QStringView text, QByteArray &out)
+{
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    const int size = int(text.size());
+    // No "best fit": a character the code page lacks becomes "?", never a
+    // look-alike that would name another file.
+    DWORD flags = WC_NO_BEST_FIT_CHARS;
+    int length = WideCharToMultiByte(m_codePage, flags, wide, size, nullptr, 0, "?", nullptr);
+    if (length <= 0) {
+        // A code page that does not take the flag.
+        flags = 0;
+        length = WideCharToMultiByte(m_codePage, flags, wide, size, nullptr, 0, "?", nullptr);
+    }
+    if (length <= 0) {
+        out.append(QByteArray(size, '?'));
+        return;
+    }
+    const qsizetype start = out.size();
+    out.resize(start + length);
+    WideCharToMultiByte(m_codePage, flags, wide, size, out.data() + start, length, "?", nullptr);
+}
+#endif
+
+void AnsiCodePage::appendUtf8(QStringView text, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + m_utf8Encoder.requiredSpace(text.size()));
+    m_utf8Encoder.resetState();
+    char *end = m_utf8Encoder.appendToBuffer(out.data() + start, text);
+    if (!m_utf8Encoder.hasError()) {
+        out.resize(end - out.constData());
+        return;
+    }
+    // Only an unpaired surrogate has no UTF-8 form.
+    const QString cleaned = withLoneSurrogatesReplaced(text);
+    m_utf8Encoder.resetState();
+    end = m_utf8Encoder.appendToBuffer(out.data() + start, cleaned);
+    out.resize(end - out.constData());
+}

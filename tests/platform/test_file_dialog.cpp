@@ -1,0 +1,329 @@
+#include "platform/FileDialogRules.h"
+#include "platform/QtFileDialogControl.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+Q_DECLARE_METATYPE(FileChoice)
+Q_DECLARE_METATYPE(ChosenFileProblem)
+
+namespace {
+
+const QString kPlaylistFilter =
+    QStringLiteral("Play List Files (*.m3u)|*.m3u|Play List Files(*.pls)|*.pls|All Files (*.*)|*.*|");
+
+// Runs `act` on the next modal widget of type T once it shows (the dialog
+// runs its own event loop, so the test acts from a timer). A dialog that
+// has not shown, or is still open a few seconds after `act`, is closed, so
+// a fault fails the test instead of hanging it.
+template <typename T>
+void whenModalShows(std::function<void(T *)> act)
+{
+    auto *poll = new QTimer;
+    auto *waited = new int(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, waited, act] {
+        QWidget *modal = QApplication::activeModalWidget();
+        T *wanted = qobject_cast<T *>(modal);
+        if (!wanted && ++*waited < 500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        delete waited;
+        if (!wanted) {
+            if (modal)
+                modal->close();
+            return;
+        }
+        const QPointer<T> shown(wanted);
+        QTimer::singleShot(5000, [shown] {
+            if (shown && shown->isVisible()) {
+                qWarning("a dialog stayed open; closing it");
+                shown->close();
+            }
+        });
+        act(wanted);
+    });
+    poll->start(10);
+}
+
+} // namespace
+
+// The file dialog's rules, then the real QFileDialog it builds.
+class TestFileDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void flags_data();
+    void flags();
+    void nameFilters_data();
+    void nameFilters();
+    void result_data();
+    void result();
+    void chosenFileProblem_data();
+    void chosenFileProblem();
+
+    void openOffersThePlaylistTypesAndReturnsThePath();
+    void cancelling();
+    void saveAsksBeforeOverwritingOnlyWithItsFlag_data();
+    void saveAsksBeforeOverwritingOnlyWithItsFlag();
+    void multiSelectReturnsFolderAndNames();
+    void aMissingFileIsTurnedAwayAndTheDialogStaysOpen();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFileDialog::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    for (const char *name : {"list.m3u", "a.wav", "b.wav"}) {
+        QFile file(m_dir.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+}
+
+void TestFileDialog::flags_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("saving");
+    QTest::addColumn<bool>("mustExist");
+    QTest::addColumn<bool>("noReadOnly");
+    QTest::addColumn<bool>("overwritePrompt");
+    QTest::addColumn<bool>("multiSelect");
+    QTest::addColumn<FileChoice>("choice");
+    QTest::newRow("open playlist 36864") << 36864 << false << true << true << false << false << FileChoice::ExistingFile;
+    QTest::newRow("save 2") << 2 << true << false << false << true << false << FileChoice::AnyFile;
+    QTest::newRow("add media 514") << 514 << false << false << false << true << true << FileChoice::ExistingFiles;
+    QTest::newRow("open, no flags") << 0 << false << false << false << false << false << FileChoice::AnyFile;
+    QTest::newRow("save ignores multi-select") << 512 << true << false << false << false << true << FileChoice::AnyFile;
+    QTest::newRow("other bits ignored") << (0x1 | 0x4 | 0x800) << false << false << false << false << false
+                                        << FileChoice::AnyFile;
+}
+
+void TestFileDialog::flags()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, saving);
+    const FileDialogOptions options = fileDialogOptions(flags);
+    QTEST(options.fileMustExist, "mustExist");
+    QTEST(options.noReadOnly, "noReadOnly");
+    QTEST(options.overwritePrompt, "overwritePrompt");
+    QTEST(options.multiSelect, "multiSelect");
+    QTEST(fileChoice(options, saving), "choice");
+}
+
+void TestFileDialog::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("nameFilters");
+    QTest::newRow("playlist") << kPlaylistFilter
+                              << QStringList{"Play List Files (*.m3u)", "Play List Files(*.pls)", "All Files (*)"};
+    QTest::newRow("media, first pieces") << "Avi Files(*.avi)|*.avi|Dat Files (*.dat)|*.dat|"
+                                         << QStringList{"Avi Files(*.avi)", "Dat Files (*.dat)"};
+    QTest::newRow("description without its pattern") << "Music|*.mp3; *.wav|"
+                                                       << QStringList{"Music (*.mp3 *.wav)"};
+    QTest::newRow("piece without its pattern left out") << "Text|*.txt|Orphan" << QStringList{"Text (*.txt)"};
+    QTest::newRow("empty pattern left out") << "Nothing||Text|*.txt|" << QStringList{"Text (*.txt)"};
+    QTest::newRow("empty filter") << "" << QStringList{};
+}
+
+void TestFileDialog::nameFilters()
+{
+    QFETCH(QString, filter);
+    QTEST(fileDialogNameFilters(filter), "nameFilters");
+}
+
+void TestFileDialog::result_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("fileName");
+    const auto native = [](const QString &path) { return QDir::toNativeSeparators(path); };
+    QTest::newRow("one file: its full path") << QStringList{"/music/a b.mp3"} << native("/music/a b.mp3");
+    QTest::newRow("three files: folder and names")
+        << QStringList{"/music/a.mp3", "/music/b.mp3", "/music/c.mp3"} << native("/music") + "|a.mp3|b.mp3|c.mp3";
+    QTest::newRow("in the root") << QStringList{"/a.mp3", "/b.mp3"} << native("/") + "|a.mp3|b.mp3";
+    QTest::newRow("from two folders: the folder they share")
+        << QStringList{"/music/x/a.mp3", "/music/y/b.mp3"} << native("/music") + "|" + native("x/a.mp3") + "|"
+                                                                + native("y/b.mp3");
+    QTest::newRow("nothing chosen") << QStringList{} << QString();
+}
+
+void TestFileDialog::result()
+{
+    QFETCH(QStringList, chosen);
+    QTEST(fileDialogResult(chosen), "fileName");
+}
+
+void TestFileDialog::chosenFileProblem_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("folderWritable");
+    QTest::addColumn<ChosenFileProblem>("problem");
+    QTest::newRow("open: writable file") << 36864 << true << true << true << ChosenFileProblem::None;
+    QTest::newRow("open: missing") << 36864 << false << false << true << ChosenFileProblem::Missing;
+    QTest::newRow("open: read-only file") << 36864 << true << false << true << ChosenFileProblem::ReadOnly;
+    QTest::newRow("open: write-protected folder") << 36864 << true << true << false << ChosenFileProblem::ReadOnly;
+    QTest::newRow("save: new name") << 2 << false << false << true << ChosenFileProblem::None;
+    QTest::newRow("save: read-only file, not asked about") << 2 << true << false << false
+                                                            << ChosenFileProblem::None;
+    QTest::newRow("add: anything the dialog lists") << 514 << true << false << false << ChosenFileProblem::None;
+}
+
+void TestFileDialog::chosenFileProblem()
+{
+    QFETCH(int, flags);
+    ChosenFileFacts facts;
+    QFETCH(bool, exists);
+    QFETCH(bool, writable);
+    QFETCH(bool, folderWritable);
+    facts.exists = exists;
+    facts.writable = writable;
+    facts.folderWritable = folderWritable;
+    QTEST(::chosenFileProblem(facts, fileDialogOptions(flags)), "problem");
+}
+
+void TestFileDialog::openOffersThePlaylistTypesAndReturnsThePath()
+{
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(36864);
+    const QString path = m_dir.filePath("list.m3u");
+    QStringList seenFilters;
+    bool opening = false;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        seenFilters = dialog->nameFilters();
+        opening = dialog->acceptMode() == QFileDialog::AcceptOpen;
+        mode = dialog->fileMode();
+        dialog->selectFile(path);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowOpen();
+    QCOMPARE(seenFilters, (QStringList{"Play List Files (*.m3u)", "Play List Files(*.pls)", "All Files (*)"}));
+    QVERIFY(opening);
+    QCOMPARE(mode, QFileDialog::ExistingFile);
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(path));
+}
+
+void TestFileDialog::cancelling()
+{
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(36864);
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->selectFile(m_dir.filePath("list.m3u"));
+        dialog->reject();
+    });
+    control.ShowOpen();
+    QVERIFY(control.Cancelled());
+}
+
+void TestFileDialog::saveAsksBeforeOverwritingOnlyWithItsFlag_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::addColumn<bool>("confirms");
+    QTest::newRow("2") << 2 << true;
+    QTest::newRow("0") << 0 << false;
+}
+
+void TestFileDialog::saveAsksBeforeOverwritingOnlyWithItsFlag()
+{
+    QFETCH(int, flags);
+    QFETCH(bool, confirms);
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(flags);
+    bool saving = false;
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    QString asked;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        saving = dialog->acceptMode() == QFileDialog::AcceptSave;
+        mode = dialog->fileMode();
+        if (confirms) {
+            whenModalShows<QMessageBox>([&](QMessageBox *box) {
+                asked = box->text();
+                box->button(QMessageBox::Yes)->click();
+            });
+        }
+        dialog->setDirectory(m_dir.path());
+        // An existing file: only the flag makes the dialog ask.
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("list.m3u");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowSave();
+    QVERIFY(saving);
+    QCOMPARE(mode, QFileDialog::AnyFile);
+    QCOMPARE(!asked.isEmpty(), confirms);
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(m_dir.filePath("list.m3u")));
+}
+
+void TestFileDialog::multiSelectReturnsFolderAndNames()
+{
+    QtFileDialogControl control(nullptr);
+    control.setFilter("Wav Files (*.wav)|*.wav|All Files (*.*)|*.*|");
+    control.setFlags(514);
+    QFileDialog::FileMode mode = QFileDialog::Directory;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        mode = dialog->fileMode();
+        dialog->setDirectory(m_dir.path());
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("\"a.wav\" \"b.wav\"");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowOpen();
+    QCOMPARE(mode, QFileDialog::ExistingFiles);
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(QDir(m_dir.path()).absolutePath()) + "|a.wav|b.wav");
+
+    // One file picked: its full path.
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir.path());
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("b.wav");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowOpen();
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(m_dir.filePath("b.wav")));
+}
+
+void TestFileDialog::aMissingFileIsTurnedAwayAndTheDialogStaysOpen()
+{
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(36864);
+    QString warning;
+    bool stayedOpen = false;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        whenModalShows<QMessageBox>([&](QMessageBox *box) {
+            warning = box->text();
+            box->accept();
+        });
+        dialog->setDirectory(m_dir.path());
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText("missing.m3u");
+        static_cast<QDialog *>(dialog)->accept();
+        stayedOpen = dialog->isVisible() && dialog->result() != QDialog::Accepted;
+        dialog->reject();
+    });
+    control.ShowOpen();
+    QVERIFY(warning.startsWith("missing.m3u"));
+    QVERIFY(stayedOpen);
+    QVERIFY(control.Cancelled());
+}
+
+QTEST_MAIN(TestFileDialog)
+#include "test_file_dialog.moc"
