@@ -29,7 +29,7 @@ for path in ./usr/bin/quorvale \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libqt6core6 libqt6widgets6 gstreamer1.0-plugins-good gstreamer1.0-plugins-base; do
+for dep in libqt6core6 libqt6widgets6 libqt6multimedia6 gstreamer1.0-plugins-good gstreamer1.0-plugins-base; do
     grep -q "$dep" <<<"$depends" || fail "package does not depend on $dep (Depends: $depends)"
 done
 
