@@ -7,6 +7,7 @@
 #include <QAudioOutput>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QStyle>
@@ -190,8 +191,13 @@ void MediaPlayerWidget::connectAudio()
     });
 }
 
+// What the player is asked to play and when an item ends, for whoever
+// watches a running program (QT_LOGGING_RULES="quorvale.player.info=true").
+Q_LOGGING_CATEGORY(lcPlayer, "quorvale.player", QtWarningMsg)
+
 void MediaPlayerWidget::setSource(const QString &source)
 {
+    qCInfo(lcPlayer).noquote() << "source:" << source;
     m_source = source;
     // Whatever the previous item still had to report is now moot.
     ++m_item;
@@ -229,8 +235,10 @@ void MediaPlayerWidget::mediaStatusChanged(int status)
         QMetaObject::invokeMethod(
             this,
             [this, item] {
-                if (item == m_item)
+                if (item == m_item) {
+                    qCInfo(lcPlayer).noquote() << "end of item:" << m_source;
                     raiseEndOfStream(0);
+                }
             },
             Qt::QueuedConnection);
     }
@@ -271,6 +279,7 @@ void MediaPlayerWidget::errorOccurred(int error, const QString &errorString)
         }
     }
     m_errorText = tr("Can't play: %1").arg(why);
+    qCInfo(lcPlayer).noquote() << "error:" << m_errorText;
     m_endArmed = false;
     updateControls();
 }

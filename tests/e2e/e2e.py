@@ -11,6 +11,8 @@ touched.
 
 import os
 import shutil
+import struct
+import wave
 import signal
 import subprocess
 import sys
@@ -61,6 +63,8 @@ class Display:
         self.env.pop("QT_QPA_PLATFORM", None)
         self.env.pop("WAYLAND_DISPLAY", None)
         self.env["QT_MEDIA_BACKEND"] = "gstreamer"
+        # The player says what it plays; the scenarios read it in the log.
+        self.env["QT_LOGGING_RULES"] = "quorvale.player.info=true"
 
     def run(self, *args, check_status=True):
         result = subprocess.run(list(args), env=self.env, capture_output=True, text=True, timeout=30)
@@ -87,9 +91,38 @@ class Program:
 
     def __init__(self, display, cwd=None):
         self.display = display
-        self.log = open(os.path.join(WORK, "quorvale.log"), "a")
+        self.log_path = os.path.join(WORK, "quorvale-%d.log" % time.monotonic_ns())
+        self.log = open(self.log_path, "w")
         self.process = subprocess.Popen([BINARY], env=display.env, cwd=cwd or WORK,
                                         stdout=self.log, stderr=self.log)
+
+    def log_text(self):
+        self.log.flush()
+        with open(self.log_path, errors="replace") as log:
+            return log.read()
+
+    def close_window(self, window):
+        """Asks the window to close, as its close box does (WM_DELETE_WINDOW)."""
+        from Xlib import X, display as xdisplay, protocol
+        connection = xdisplay.Display(self.display.name)
+        try:
+            target = connection.create_resource_object("window", int(window[0]))
+            protocols = connection.intern_atom("WM_PROTOCOLS")
+            delete = connection.intern_atom("WM_DELETE_WINDOW")
+            event = protocol.event.ClientMessage(window=target, client_type=protocols,
+                                                 data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+            target.send_event(event)
+            connection.flush()
+        finally:
+            connection.close()
+        time.sleep(0.3)
+
+    def titled(self, title, timeout=10):
+        return self.window(lambda w: w[3] == title, "a window titled %r" % title, timeout)
+
+    def gone(self, title, timeout=10):
+        wait_for(lambda: not [w for w in self.windows() if w[3] == title], timeout,
+                 "the window titled %r to close" % title)
 
     def windows(self):
         """Visible top-level windows of this process, as (id, width, height, title)."""
@@ -189,9 +222,165 @@ def key_on_splash_ends_program(display):
         program.stop()
 
 
+def write_wav(path, seconds=30.0, rate=8000):
+    """A quiet tone long enough to still play while a scenario looks."""
+    frames = int(seconds * rate)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(1)
+        out.setsampwidth(2)
+        out.setframerate(rate)
+        out.writeframes(struct.pack("<h", 0) * frames)
+
+
+def make_playlist(folder, names):
+    paths = []
+    for name in names:
+        path = os.path.join(folder, name)
+        write_wav(path)
+        paths.append(path)
+    playlist = os.path.join(folder, "songs.m3u")
+    with open(playlist, "wb") as out:
+        out.write(b"".join(p.encode() + b"\r\n" for p in paths))
+    return playlist, paths
+
+
+def started_main_window(display):
+    program = Program(display)
+    program.splash()
+    main = program.main_window(timeout=10)
+    program.focus(main)
+    return program, main
+
+
+def first_row_point(main):
+    """A point inside the first row of the entry list, in window coordinates."""
+    menu_bar = main[2] - 514  # the client area is 514 pixels high
+    return 60, menu_bar + 91 + 6
+
+
+def open_playlist(program, main, playlist):
+    program.keys("ctrl+o")
+    dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the open dialog")
+    program.focus(dialog)
+    program.type(playlist)
+    program.keys("Return")
+    wait_for(lambda: not [w for w in program.windows() if w[0] == dialog[0]], 10, "the open dialog to close")
+    time.sleep(0.5)
+
+
+def open_shows_entries_and_plays_the_first(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, paths = make_playlist(folder, ["one.wav", "two.wav", "three.wav"])
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        wait_for(lambda: "source: " + paths[0] in program.log_text(), 10, "the first entry to play")
+        display.screenshot("e2e-opened-playlist")
+        check("error:" not in program.log_text(), "the player reported an error: " + program.log_text())
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def shift_up_then_save_as_pls(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, paths = make_playlist(folder, ["a.wav", "b.wav", "c.wav", "d.wav"])
+    target = os.path.join(folder, "moved.pls")
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        program.focus(main)
+        # Select entries 1 and 2: click entry 0, then Down and Shift+Down.
+        x, y = first_row_point(main)
+        program.click(main, x, y)
+        program.keys("Down", "shift+Down")
+        program.keys("ctrl+u")  # Shift Up
+        program.keys("alt+a")   # the Save As button
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+        program.focus(dialog)
+        program.type(target)
+        program.keys("Return")
+        wait_for(lambda: os.path.exists(target), 10, "the pls file to be written")
+        time.sleep(0.3)
+        with open(target, "rb") as written:
+            data = written.read()
+        order = [paths[1], paths[2], paths[0], paths[3]]
+        expected = b"[playlist]\r\n"
+        for number, path in enumerate(order, 1):
+            expected += b"File%d=%s\r\n" % (number, path.encode())
+        expected += b"NumberOfEntries= 4 \r\nCashedInfo=1\r\nVersion=2\r\n"
+        check(data == expected, "pls bytes differ:\n%r\nexpected\n%r" % (data, expected))
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def clear_from_text_box_then_close_asks(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, _ = make_playlist(folder, ["x.wav", "y.wav"])
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        program.focus(main)
+        menu_bar = main[2] - 514
+        program.click(main, 100, menu_bar + 35 + 10)  # into txtFileName
+        program.keys("ctrl+c")
+        # The list is now empty and marked so: Save refuses with "List Is Empty".
+        program.keys("ctrl+s")
+        refusal = program.window(lambda w: w[3] == "Quorvale" and w[0] != main[0], "the List Is Empty message")
+        display.screenshot("e2e-list-is-empty")
+        program.focus(refusal)
+        program.keys("Return")
+        wait_for(lambda: not [w for w in program.windows() if w[0] == refusal[0]], 5, "the message to close")
+        program.focus(main)
+        program.keys("ctrl+x")
+        prompt = program.titled("Save?")
+        display.screenshot("e2e-save-prompt")
+        program.focus(prompt)
+        program.keys("Escape")  # Cancel
+        program.gone("Save?")
+        time.sleep(0.5)
+        check(program.running(), "Cancel at the save prompt ended the program")
+        program.focus(main)
+        program.keys("ctrl+x")
+        prompt = program.titled("Save?")
+        program.focus(prompt)
+        program.keys("alt+n")
+        status = program.wait_exit(10)
+        check(status == 0, "the program ended with status %d" % status)
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def close_box_with_changes_asks_yes_or_no(display):
+    program, main = started_main_window(display)
+    try:
+        program.keys("ctrl+c")  # Clear: the list counts as changed
+        program.close_window(main)
+        prompt = program.titled("Save?")
+        program.focus(prompt)
+        # Only Yes or No answers it: Esc and the close box leave it open.
+        program.keys("Escape")
+        program.close_window(prompt)
+        time.sleep(0.5)
+        check([w for w in program.windows() if w[3] == "Save?"], "the two-button prompt closed without an answer")
+        check(program.running(), "the program ended without an answer")
+        program.focus(program.titled("Save?"))
+        program.keys("alt+n")
+        status = program.wait_exit(10)
+        check(status == 0, "the program ended with status %d" % status)
+    finally:
+        program.stop()
+
+
 SCENARIOS = [
     splash_then_main_window,
     key_on_splash_ends_program,
+    open_shows_entries_and_plays_the_first,
+    shift_up_then_save_as_pls,
+    clear_from_text_box_then_close_asks,
+    close_box_with_changes_asks_yes_or_no,
 ]
 
 
