@@ -27,11 +27,13 @@ public:
     bool finish();
 
 private:
-    void flushIfFull();
+    // Room for size more bytes at the end of the gathered ones.
+    char *room(qsizetype size);
     void flush();
 
     QIODevice &m_device;
     AnsiCodePage m_codePage;
     QByteArray m_buffer;
+    qsizetype m_used = 0;
     bool m_failed = false;
 };

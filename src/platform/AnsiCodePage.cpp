@@ -44,16 +44,12 @@ AnsiCodePage::AnsiCodePage()
 #ifdef Q_OS_WIN
       m_codePage(GetACP()),
       m_codePageIsUtf8(m_codePage == CP_UTF8),
+#endif
+      // Every line is decoded on its own; a byte-order mark at the start of a
+      // line is a character of the entry like any other, not a marker to drop.
       m_utf8Decoder(QStringConverter::Utf8,
                     QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
       m_utf8Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
-#else
-      // Every line is decoded on its own; a byte-order mark at the start of a
-      // line is a character of the entry like any other, not a marker to drop.
-      m_utf8Decoder(QStringConverter::System,
-                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
-      m_utf8Encoder(QStringConverter::System, QStringConverter::Flag::Stateless)
-#endif
 {
 }
 
@@ -78,71 +74,78 @@ QString AnsiCodePage::decode(QByteArrayView line)
         return text;
     }
 #endif
-    m_utf8Decoder.resetState();
-    QString text = m_utf8Decoder.decode(line);
-    if (m_utf8Decoder.hasError())
+    return decodeUtf8(line);
+}
+
+QString AnsiCodePage::decodeUtf8(QByteArrayView line)
+{
+    // Checked first: decoding bytes that are not UTF-8 is slow, and such a
+    // line is not decoded as UTF-8 anyway.
+    if (!line.isValidUtf8())
         return Windows1252::decode(line);
-    return text;
+    // The quick conversion drops a byte-order mark at the start; the decoder
+    // keeps it as the character it is.
+    if (!line.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(line);
+    m_utf8Decoder.resetState();
+    return m_utf8Decoder.decode(line);
+}
+
+char *AnsiCodePage::encode(QStringView text, char *out)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8)
+        return encodeCodePage(text, out);
+#endif
+    return encodeUtf8(text, out);
 }
 
 void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
 {
-#ifdef Q_OS_WIN
-    if (!m_codePageIsUtf8) {
-        const QString whole = withLoneSurrogatesReplaced(text);
-        // The conversion counts in int, so a very long text goes in slices,
-        // never splitting a surrogate pair.
-        constexpr qsizetype kSlice = 1 << 20;
-        for (qsizetype pos = 0; pos < whole.size();) {
-            qsizetype size = std::min(kSlice, whole.size() - pos);
-            if (pos + size < whole.size() && whole.at(pos + size - 1).isHighSurrogate())
-                --size;
-            appendCodePage(QStringView(whole).mid(pos, size), out);
-            pos += size;
-        }
-        return;
-    }
-#endif
-    appendUtf8(text, out);
+    const qsizetype start = out.size();
+    out.resize(start + maxEncodedSize(text.size()));
+    char *end = encode(text, out.data() + start);
+    out.resize(end - out.constData());
 }
 
-#ifdef Q_OS_WIN
-void AnsiCodePage::appendCodePage(QStringView text, QByteArray &out)
+char *AnsiCodePage::encodeUtf8(QStringView text, char *out)
 {
-    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
-    const int size = int(text.size());
-    // No "best fit": a character the code page lacks becomes "?", never a
-    // look-alike that would name another file.
-    DWORD flags = WC_NO_BEST_FIT_CHARS;
-    int length = WideCharToMultiByte(m_codePage, flags, wide, size, nullptr, 0, "?", nullptr);
-    if (length <= 0) {
-        // A code page that does not take the flag.
-        flags = 0;
-        length = WideCharToMultiByte(m_codePage, flags, wide, size, nullptr, 0, "?", nullptr);
-    }
-    if (length <= 0) {
-        out.append(QByteArray(size, '?'));
-        return;
-    }
-    const qsizetype start = out.size();
-    out.resize(start + length);
-    WideCharToMultiByte(m_codePage, flags, wide, size, out.data() + start, length, "?", nullptr);
-}
-#endif
-
-void AnsiCodePage::appendUtf8(QStringView text, QByteArray &out)
-{
-    const qsizetype start = out.size();
-    out.resize(start + m_utf8Encoder.requiredSpace(text.size()));
     m_utf8Encoder.resetState();
-    char *end = m_utf8Encoder.appendToBuffer(out.data() + start, text);
-    if (!m_utf8Encoder.hasError()) {
-        out.resize(end - out.constData());
-        return;
-    }
+    char *end = m_utf8Encoder.appendToBuffer(out, text);
+    if (!m_utf8Encoder.hasError())
+        return end;
     // Only an unpaired surrogate has no UTF-8 form.
     const QString cleaned = withLoneSurrogatesReplaced(text);
     m_utf8Encoder.resetState();
-    end = m_utf8Encoder.appendToBuffer(out.data() + start, cleaned);
-    out.resize(end - out.constData());
+    return m_utf8Encoder.appendToBuffer(out, cleaned);
 }
+
+#ifdef Q_OS_WIN
+char *AnsiCodePage::encodeCodePage(QStringView text, char *out)
+{
+    const QString whole = withLoneSurrogatesReplaced(text);
+    // The conversion counts in int, so a very long text goes in slices,
+    // never splitting a surrogate pair.
+    constexpr qsizetype kSlice = 1 << 20;
+    for (qsizetype pos = 0; pos < whole.size();) {
+        qsizetype size = std::min(kSlice, whole.size() - pos);
+        if (pos + size < whole.size() && whole.at(pos + size - 1).isHighSurrogate())
+            --size;
+        const auto *wide = reinterpret_cast<const wchar_t *>(whole.utf16() + pos);
+        const int wideSize = int(size);
+        const int room = int(maxEncodedSize(size));
+        // No "best fit": a character the code page lacks becomes "?", never a
+        // look-alike that would name another file.
+        int written = WideCharToMultiByte(m_codePage, WC_NO_BEST_FIT_CHARS, wide, wideSize, out, room, "?", nullptr);
+        if (written <= 0) // a code page that does not take the flag
+            written = WideCharToMultiByte(m_codePage, 0, wide, wideSize, out, room, "?", nullptr);
+        if (written <= 0) {
+            std::fill_n(out, wideSize, '?');
+            written = wideSize;
+        }
+        out += written;
+        pos += size;
+    }
+    return out;
+}
+#endif

@@ -70,6 +70,7 @@ void TestAnsiCodePage::decode_data()
     QTest::newRow("ASCII") << bytes("/home/user/a b.mp3") << u"/home/user/a b.mp3"_s;
     QTest::newRow("UTF-8") << bytes("Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5") << u"Caf\u00E9 \u20AC \U0001F3B5"_s;
     QTest::newRow("NUL") << bytes("a\0b") << QString::fromUtf16(u"a\0b", 3);
+    QTest::newRow("replacement character itself") << bytes("a\xEF\xBF\xBD") << u"a\uFFFD"_s;
     QTest::newRow("byte-order mark is kept") << bytes("\xEF\xBB\xBF" "a") << u"\uFEFFa"_s;
     QTest::newRow("Windows-1252 letters") << bytes("Caf\xE9 \x80 \x93x\x94") << u"Caf\u00E9 \u20AC \u201Cx\u201D"_s;
     QTest::newRow("cut-off UTF-8 sequence") << bytes("a\xC3") << u"a\u00C3"_s;
