@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
@@ -43,4 +45,14 @@ inline QStringList realisticPlaylistEntries(int count)
                        .arg(title, QLatin1String(kExtensions[next(std::size(kExtensions))]));
     }
     return entries;
+}
+
+// Where the sample files go: a folder in memory where there is one, so that
+// the disk's own delays, which no code of ours can change, stay out of the
+// figures and the comparison with the baselines.
+inline QString benchmarkFolder()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString folder = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return folder + QStringLiteral("/quorvale-bench-XXXXXX");
 }

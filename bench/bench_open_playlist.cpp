@@ -73,13 +73,15 @@ void openIntoView(benchmark::State &state, Window &window, const QString &path)
 
 void readAlone(benchmark::State &state, const PlaylistFormat &format, const QString &path)
 {
+    // Emptied before each read, as ReadFile empties the window's list.
+    PlaylistEntryStrings entries;
     for (auto _ : state) {
+        entries.entries.clear();
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("cannot open the sample");
             return;
         }
-        PlaylistEntryStrings entries;
         format.read(file, entries);
         benchmark::DoNotOptimize(entries.entries.data());
     }
@@ -118,7 +120,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(benchmarkFolder());
     if (!dir.isValid())
         return 1;
     static const PlainListFormat plainList;

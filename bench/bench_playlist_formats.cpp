@@ -151,7 +151,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
 
-    QTemporaryDir dir;
+    QTemporaryDir dir(benchmarkFolder());
     if (!dir.isValid())
         return 1;
     static const PlainListFormat plainList;

@@ -3,25 +3,17 @@
 #include <QIODevice>
 
 #include <charconv>
-#include <cstring>
 
 namespace {
 
 // The gathered bytes go to the device once they pass this size.
-constexpr qsizetype kFlushSize = 64 * 1024;
+constexpr qsizetype kFlushSize = 1024 * 1024;
 
 } // namespace
 
 PlaylistLineWriter::PlaylistLineWriter(QIODevice &device)
     : m_device(device), m_buffer(2 * kFlushSize, Qt::Uninitialized)
 {
-}
-
-void PlaylistLineWriter::appendAscii(const char *text)
-{
-    const qsizetype size = qsizetype(std::strlen(text));
-    std::memcpy(room(size), text, size_t(size));
-    m_used += size;
 }
 
 void PlaylistLineWriter::appendNumber(qint64 number)
@@ -53,14 +45,11 @@ bool PlaylistLineWriter::finish()
     return !m_failed;
 }
 
-char *PlaylistLineWriter::room(qsizetype size)
+void PlaylistLineWriter::makeRoom(qsizetype size)
 {
-    if (m_used + size > m_buffer.size()) {
-        flush();
-        if (size > m_buffer.size())
-            m_buffer.resize(size);
-    }
-    return m_buffer.data() + m_used;
+    flush();
+    if (size > m_buffer.size())
+        m_buffer.resize(size);
 }
 
 void PlaylistLineWriter::flush()

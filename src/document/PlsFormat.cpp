@@ -76,8 +76,8 @@ bool PlsFormat::read(QIODevice &device, PlaylistEntrySink &entries) const
     AnsiCodePage codePage;
     PlaylistLineReader lines(device);
     return lines.readLines([&](QByteArrayView line) {
-        if (const std::optional<QString> entry = entryOfLine(line, codePage))
-            entries.appendEntry(*entry);
+        if (std::optional<QString> entry = entryOfLine(line, codePage))
+            entries.appendEntry(std::move(*entry));
     });
 }
 

@@ -8,9 +8,15 @@
 #endif
 
 #include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
+#ifdef Q_OS_WIN
 // The text with every unpaired surrogate replaced by "?": such a half of a
 // character has no encoding in any code page.
 QString withLoneSurrogatesReplaced(QStringView text)
@@ -29,7 +35,6 @@ QString withLoneSurrogatesReplaced(QStringView text)
     return result;
 }
 
-#ifdef Q_OS_WIN
 // The Windows conversion functions count in int.
 bool fitsInt(qsizetype size)
 {
@@ -48,8 +53,7 @@ AnsiCodePage::AnsiCodePage()
       // Every line is decoded on its own; a byte-order mark at the start of a
       // line is a character of the entry like any other, not a marker to drop.
       m_utf8Decoder(QStringConverter::Utf8,
-                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom),
-      m_utf8Encoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless)
+                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
 {
 }
 
@@ -85,7 +89,8 @@ QString AnsiCodePage::decodeUtf8(QByteArrayView line)
         return Windows1252::decode(line);
     // The quick conversion drops a byte-order mark at the start; the decoder
     // keeps it as the character it is.
-    if (!line.startsWith("\xEF\xBB\xBF"))
+    const bool startsWithBom = line.size() >= 3 && line[0] == '\xEF' && line[1] == '\xBB' && line[2] == '\xBF';
+    if (!startsWithBom)
         return QString::fromUtf8(line);
     m_utf8Decoder.resetState();
     return m_utf8Decoder.decode(line);
@@ -110,14 +115,59 @@ void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
 
 char *AnsiCodePage::encodeUtf8(QStringView text, char *out)
 {
-    m_utf8Encoder.resetState();
-    char *end = m_utf8Encoder.appendToBuffer(out, text);
-    if (!m_utf8Encoder.hasError())
-        return end;
-    // Only an unpaired surrogate has no UTF-8 form.
-    const QString cleaned = withLoneSurrogatesReplaced(text);
-    m_utf8Encoder.resetState();
-    return m_utf8Encoder.appendToBuffer(out, cleaned);
+    const char16_t *pos = text.utf16();
+    const char16_t *const end = pos + text.size();
+    while (pos < end) {
+        // Entries are mostly ASCII: several characters at a time while they
+        // are.
+#ifdef __SSE2__
+        const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
+        while (end - pos >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pos));
+            const __m128i high = _mm_and_si128(eight, notAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+            pos += 8;
+        }
+#endif
+        while (end - pos >= 4) {
+            quint64 four;
+            std::memcpy(&four, pos, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(pos[0]);
+            out[1] = char(pos[1]);
+            out[2] = char(pos[2]);
+            out[3] = char(pos[3]);
+            out += 4;
+            pos += 4;
+        }
+        if (pos == end)
+            break;
+        const char32_t c = *pos++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && pos < end && QChar::isLowSurrogate(*pos)) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), *pos++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            // Half a character has no UTF-8 form.
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
 }
 
 #ifdef Q_OS_WIN

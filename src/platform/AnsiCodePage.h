@@ -34,7 +34,7 @@ public:
 
 private:
     QString decodeUtf8(QByteArrayView line);
-    char *encodeUtf8(QStringView text, char *out);
+    static char *encodeUtf8(QStringView text, char *out);
 #ifdef Q_OS_WIN
     char *encodeCodePage(QStringView text, char *out);
 
@@ -42,5 +42,4 @@ private:
     bool m_codePageIsUtf8;
 #endif
     QStringDecoder m_utf8Decoder;
-    QStringEncoder m_utf8Encoder;
 };

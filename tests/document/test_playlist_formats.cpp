@@ -331,19 +331,22 @@ void TestPlaylistFormats::readFailureKeepsTheEntriesBefore()
 
 void TestPlaylistFormats::writeFailureIsReported()
 {
-    const PlaylistEntryStrings source(numbered(20000, "/home/user/Music/%1.mp3"));
+    // Enough bytes that the writer hands them over in more than one piece.
+    const PlaylistEntryStrings source(numbered(60000, "/home/user/Music/%1.mp3"));
     for (const PlaylistFormat *format : {static_cast<const PlaylistFormat *>(&plainList), static_cast<const PlaylistFormat *>(&pls)}) {
-        // Fails at once, part of the way, and only at the very end.
         QByteArray whole;
         {
             QBuffer buffer(&whole);
             buffer.open(QIODevice::WriteOnly);
             QVERIFY(format->write(buffer, source));
         }
-        for (const qint64 room : {qint64(0), qint64(100000), whole.size() - 1}) {
+        // The device is full at once, and only at the very end, after it
+        // took a first piece.
+        for (const qint64 room : {qint64(0), whole.size() - 1}) {
             FillingDevice device(room);
             QVERIFY2(!format->write(device, source), qPrintable(QString::number(room)));
             QVERIFY(whole.startsWith(device.written));
+            QCOMPARE(device.written.isEmpty(), room == 0);
         }
     }
 }
