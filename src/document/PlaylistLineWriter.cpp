@@ -2,17 +2,21 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
 
-// The gathered bytes go to the device once they pass this size.
+// The gathered bytes go to the device once they pass this size. The buffer
+// starts small and grows up to about this size, so a short playlist costs
+// little memory and a long one few writes.
 constexpr qsizetype kFlushSize = 1024 * 1024;
+constexpr qsizetype kInitialSize = 4 * 1024;
 
 } // namespace
 
 PlaylistLineWriter::PlaylistLineWriter(QIODevice &device)
-    : m_device(device), m_buffer(2 * kFlushSize, Qt::Uninitialized)
+    : m_device(device), m_buffer(kInitialSize, Qt::Uninitialized)
 {
 }
 
@@ -47,9 +51,11 @@ bool PlaylistLineWriter::finish()
 
 void PlaylistLineWriter::makeRoom(qsizetype size)
 {
-    flush();
-    if (size > m_buffer.size())
-        m_buffer.resize(size);
+    if (m_used >= kFlushSize)
+        flush();
+    const qsizetype needed = m_used + size;
+    if (needed > m_buffer.size())
+        m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
 }
 
 void PlaylistLineWriter::flush()
