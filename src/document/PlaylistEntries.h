@@ -8,7 +8,7 @@
 class PlaylistEntrySink {
 public:
     virtual ~PlaylistEntrySink() = default;
-    virtual void appendEntry(const QString &text) = 0;
+    virtual void appendEntry(QString text) = 0;
 };
 
 // The entries a playlist writer writes, in list order.
@@ -26,7 +26,7 @@ public:
     PlaylistEntryStrings() = default;
     explicit PlaylistEntryStrings(QStringList entries) : entries(std::move(entries)) {}
 
-    void appendEntry(const QString &text) override { entries.append(text); }
+    void appendEntry(QString text) override { entries.append(std::move(text)); }
     int entryCount() const override { return int(entries.size()); }
     QString entryText(int index) const override { return entries.at(index); }
 

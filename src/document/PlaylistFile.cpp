@@ -17,7 +17,7 @@ namespace {
 class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
 public:
     explicit EntryListEntries(EntryList &list) : m_list(list) {}
-    void appendEntry(const QString &text) override { m_list.append(text); }
+    void appendEntry(QString text) override { m_list.append(text); }
     int entryCount() const override { return m_list.count(); }
     QString entryText(int index) const override { return m_list.text(index); }
 
@@ -28,6 +28,39 @@ private:
 QString shownPath(const QString &path)
 {
     return QDir::toNativeSeparators(path);
+}
+
+// Writes the entries to the file at path in the format the path chooses.
+// Returns false, with the system's reason, when that failed.
+//
+// The new contents go to a temporary file that replaces the old one only once
+// everything is written, so a failed save leaves the file that was there as
+// it was. Only where the folder allows no new file is the file itself
+// written.
+bool saveEntries(const QString &path, const PlaylistEntrySource &entries, QString &reason)
+{
+    if (path.isEmpty()) {
+        reason = QStringLiteral("No file name given");
+        return false;
+    }
+    QSaveFile file(path);
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (!PlaylistFormat::forPath(path).write(file, entries) || !file.flush()) {
+        reason = file.errorString();
+        // Throws the temporary file away.
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -75,38 +108,9 @@ void PlaylistFile::ReadFile()
 
 bool PlaylistFile::WriteFile()
 {
-    // The new contents go to a temporary file that replaces the old one only
-    // once everything is written, so a failed save never destroys the file
-    // that was there. Where the folder allows no new file, the file itself is
-    // written instead.
-    QSaveFile file(m_state.strCurrentFile);
-    file.setDirectWriteFallback(true);
-
     QString reason;
-    bool written = !m_state.strCurrentFile.isEmpty() && file.open(QIODevice::WriteOnly);
-    if (m_state.strCurrentFile.isEmpty()) {
-        reason = QStringLiteral("No file name specified");
-    } else if (written) {
-        const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
-        EntryListEntries entries(m_list);
-        written = format.write(file, entries) && file.flush();
-        if (!written) {
-            reason = file.errorString();
-            file.cancelWriting();
-        }
-        // Always committed: that either puts the file in place or, after a
-        // failure, throws the temporary file away. A QSaveFile left
-        // uncommitted would remove the file it wrote to, which with the
-        // direct-write fallback is the user's own file.
-        if (!file.commit() && written) {
-            written = false;
-            reason = file.errorString();
-        }
-    } else {
-        reason = file.errorString();
-    }
-
-    if (written)
+    EntryListEntries entries(m_list);
+    if (saveEntries(m_state.strCurrentFile, entries, reason))
         return true;
 
     // The list was not saved: it must still count as changed, so that the

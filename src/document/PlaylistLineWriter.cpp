@@ -2,40 +2,45 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
 
-constexpr qsizetype kFlushSize = 64 * 1024;
+// The gathered bytes go to the device once they pass this size. The buffer
+// starts small and grows up to about this size, so a short playlist costs
+// little memory and a long one few writes.
+constexpr qsizetype kFlushSize = 1024 * 1024;
+constexpr qsizetype kInitialSize = 4 * 1024;
 
 } // namespace
 
-PlaylistLineWriter::PlaylistLineWriter(QIODevice &device) : m_device(device)
+PlaylistLineWriter::PlaylistLineWriter(QIODevice &device)
+    : m_device(device), m_buffer(kInitialSize, Qt::Uninitialized)
 {
-    m_buffer.reserve(kFlushSize + 4 * 1024);
-}
-
-void PlaylistLineWriter::appendAscii(const char *text)
-{
-    m_buffer.append(text);
 }
 
 void PlaylistLineWriter::appendNumber(qint64 number)
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, number);
-    m_buffer.append(digits, result.ptr - digits);
+    constexpr qsizetype kMaxDigits = 20;
+    char *out = room(kMaxDigits);
+    m_used = std::to_chars(out, out + kMaxDigits, number).ptr - m_buffer.constData();
 }
 
 void PlaylistLineWriter::appendText(QStringView text)
 {
-    m_codePage.appendEncoded(text, m_buffer);
+    char *out = room(AnsiCodePage::maxEncodedSize(text.size()));
+    m_used = m_codePage.encode(text, out) - m_buffer.constData();
 }
 
 void PlaylistLineWriter::endLine()
 {
-    m_buffer.append("\r\n", 2);
-    flushIfFull();
+    char *out = room(2);
+    out[0] = '\r';
+    out[1] = '\n';
+    m_used += 2;
+    if (m_used >= kFlushSize)
+        flush();
 }
 
 bool PlaylistLineWriter::finish()
@@ -44,10 +49,13 @@ bool PlaylistLineWriter::finish()
     return !m_failed;
 }
 
-void PlaylistLineWriter::flushIfFull()
+void PlaylistLineWriter::makeRoom(qsizetype size)
 {
-    if (m_buffer.size() >= kFlushSize)
+    if (m_used >= kFlushSize)
         flush();
+    const qsizetype needed = m_used + size;
+    if (needed > m_buffer.size())
+        m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
 }
 
 void PlaylistLineWriter::flush()
@@ -55,15 +63,15 @@ void PlaylistLineWriter::flush()
     // A device may take part of the bytes and report the reason only when
     // asked to take the rest, so the rest is offered until it fails.
     const char *pos = m_buffer.constData();
-    qint64 left = m_buffer.size();
+    qint64 left = m_used;
     while (!m_failed && left > 0) {
         const qint64 written = m_device.write(pos, left);
-        if (written <= 0)
+        if (written <= 0) {
             m_failed = true;
-        else {
+        } else {
             pos += written;
             left -= written;
         }
     }
-    m_buffer.resize(0);
+    m_used = 0;
 }

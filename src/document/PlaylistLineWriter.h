@@ -3,7 +3,10 @@
 #include "platform/AnsiCodePage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
+
+#include <cstring>
 
 class QIODevice;
 
@@ -15,7 +18,11 @@ public:
     explicit PlaylistLineWriter(QIODevice &device);
 
     // Adds ASCII text to the current line.
-    void appendAscii(const char *text);
+    void appendAscii(QByteArrayView text)
+    {
+        std::memcpy(room(text.size()), text.data(), size_t(text.size()));
+        m_used += text.size();
+    }
     void appendNumber(qint64 number);
     // Adds text to the current line, converted to the code page.
     void appendText(QStringView text);
@@ -27,11 +34,19 @@ public:
     bool finish();
 
 private:
-    void flushIfFull();
+    // Room for size more bytes at the end of the gathered ones.
+    char *room(qsizetype size)
+    {
+        if (m_used + size > m_buffer.size())
+            makeRoom(size);
+        return m_buffer.data() + m_used;
+    }
+    void makeRoom(qsizetype size);
     void flush();
 
     QIODevice &m_device;
     AnsiCodePage m_codePage;
     QByteArray m_buffer;
+    qsizetype m_used = 0;
     bool m_failed = false;
 };

@@ -2,10 +2,6 @@
 
 #include "document/PlaylistFormat.h"
 
-#include <QString>
-
-#include <optional>
-
 // The pls format. Written: "[playlist]", one "File<n>=<entry>" line per entry
 // numbered from 1, the count line "NumberOfEntries= <n> " (a blank on each
 // side of the digits), "CashedInfo=1" and "Version=2".
@@ -18,7 +14,4 @@ class PlsFormat : public PlaylistFormat {
 public:
     bool read(QIODevice &device, PlaylistEntrySink &entries) const override;
     bool write(QIODevice &device, const PlaylistEntrySource &entries) const override;
-
-    // The entry a line of a pls file gives, if any.
-    static std::optional<QString> entryOfLine(const QString &line);
 };

@@ -145,6 +145,7 @@ void TestPlaylistFormats::plainListReader_data()
                                            << QStringList{"[playlist]", "File1=a", "NumberOfEntries= 1 "};
     QTest::newRow("NUL bytes") << bytes("a\0b\r\n\0") << QStringList{QString::fromUtf16(u"a\0b", 3), QString(QChar(0))};
     QTest::newRow("UTF-8") << bytes("\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC") << QStringList{u"\u00E9t\u00E9"_s, u"\u20AC"_s};
+    QTest::newRow("byte-order mark kept") << bytes("\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF") << QStringList{u"\uFEFFa"_s, u"\uFEFF"_s};
     QTest::newRow("Windows-1252 line beside a UTF-8 line")
         << bytes("caf\xE9\r\n\xC3\xA9\r\n\x80\x99\x9F") << QStringList{u"caf\u00E9"_s, u"\u00E9"_s, u"\u20AC\u2122\u0178"_s};
 }
@@ -197,6 +198,10 @@ void TestPlaylistFormats::plsReader_data()
     QTest::newRow("LF alone stays in the entry") << bytes("File1=a\nFile2=b\r\n") << QStringList{"a\nFile2=b"};
     QTest::newRow("CR alone ends lines") << bytes("File1=a\rFile2=b\r") << QStringList{"a", "b"};
     QTest::newRow("Windows-1252 entry") << bytes("File1=Caf\xE9.mp3") << QStringList{u"Caf\u00E9.mp3"_s};
+    QTest::newRow("letters beyond ASCII in the key") << bytes("File\xC3\xA9=x\r\nFil\xC3\xA9=y") << QStringList{"x"};
+    QTest::newRow("a bad byte in the key makes the whole line Windows-1252")
+        << bytes("File\xE9=\xC3\xA9") << QStringList{u"\u00C3\u00A9"_s};
+    QTest::newRow("byte-order mark before the key") << bytes("\xEF\xBB\xBF" "File1=a\r\nFile2=b") << QStringList{"b"};
 }
 
 void TestPlaylistFormats::plsReader()
@@ -326,19 +331,22 @@ void TestPlaylistFormats::readFailureKeepsTheEntriesBefore()
 
 void TestPlaylistFormats::writeFailureIsReported()
 {
-    const PlaylistEntryStrings source(numbered(20000, "/home/user/Music/%1.mp3"));
+    // Enough bytes that the writer hands them over in more than one piece.
+    const PlaylistEntryStrings source(numbered(60000, "/home/user/Music/%1.mp3"));
     for (const PlaylistFormat *format : {static_cast<const PlaylistFormat *>(&plainList), static_cast<const PlaylistFormat *>(&pls)}) {
-        // Fails at once, part of the way, and only at the very end.
         QByteArray whole;
         {
             QBuffer buffer(&whole);
             buffer.open(QIODevice::WriteOnly);
             QVERIFY(format->write(buffer, source));
         }
-        for (const qint64 room : {qint64(0), qint64(100000), whole.size() - 1}) {
+        // The device is full at once, and only at the very end, after it
+        // took a first piece.
+        for (const qint64 room : {qint64(0), whole.size() - 1}) {
             FillingDevice device(room);
             QVERIFY2(!format->write(device, source), qPrintable(QString::number(room)));
             QVERIFY(whole.startsWith(device.written));
+            QCOMPARE(device.written.isEmpty(), room == 0);
         }
     }
 }

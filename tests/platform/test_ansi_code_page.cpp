@@ -70,6 +70,7 @@ void TestAnsiCodePage::decode_data()
     QTest::newRow("ASCII") << bytes("/home/user/a b.mp3") << u"/home/user/a b.mp3"_s;
     QTest::newRow("UTF-8") << bytes("Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x8E\xB5") << u"Caf\u00E9 \u20AC \U0001F3B5"_s;
     QTest::newRow("NUL") << bytes("a\0b") << QString::fromUtf16(u"a\0b", 3);
+    QTest::newRow("replacement character itself") << bytes("a\xEF\xBF\xBD") << u"a\uFFFD"_s;
     QTest::newRow("byte-order mark is kept") << bytes("\xEF\xBB\xBF" "a") << u"\uFEFFa"_s;
     QTest::newRow("Windows-1252 letters") << bytes("Caf\xE9 \x80 \x93x\x94") << u"Caf\u00E9 \u20AC \u201Cx\u201D"_s;
     QTest::newRow("cut-off UTF-8 sequence") << bytes("a\xC3") << u"a\u00C3"_s;
@@ -98,8 +99,17 @@ void TestAnsiCodePage::encode_data()
     QTest::newRow("empty") << QString() << QByteArray("<");
     QTest::newRow("ASCII") << u"C:\\a=b.mp3"_s << QByteArray("<C:\\a=b.mp3");
     QTest::newRow("UTF-8") << u"\u00E9\u20AC\U0001F3B5"_s << bytes("<\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5");
+    QTest::newRow("ASCII runs around other characters")
+        << u"abcdefg\u00E9hijklmn\u20ACopq\U0001F3B5rstuvwxyz"_s
+        << bytes("<abcdefg\xC3\xA9hijklmn\xE2\x82\xACopq\xF0\x9F\x8E\xB5rstuvwxyz");
+    QTest::newRow("pair across four-character groups") << u"abc\U0001F3B5d"_s << bytes("<abc\xF0\x9F\x8E\xB5" "d");
+    QTest::newRow("highest characters") << u"\u07FF\u0800\uFFFF\U0010FFFF"_s
+                                        << bytes("<\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF4\x8F\xBF\xBF");
     QTest::newRow("byte-order mark character") << u"\uFEFFa"_s << bytes("<\xEF\xBB\xBF" "a");
     QTest::newRow("lone high surrogate") << QString::fromUtf16(u"a\xD800" u"b", 3) << QByteArray("<a?b");
+    QTest::newRow("lone surrogate between ASCII runs")
+        << QString::fromUtf16(u"abcdefgh\xD800" u"ijklmnop", 17) << QByteArray("<abcdefgh?ijklmnop");
+    QTest::newRow("high surrogate at the very end") << QString::fromUtf16(u"abcd\xD83C", 5) << QByteArray("<abcd?");
     QTest::newRow("lone low surrogate at the end") << QString::fromUtf16(u"a\xDC00", 2) << QByteArray("<a?");
     QTest::newRow("swapped pair") << QString::fromUtf16(u"\xDC00\xD800" u"\u00E9", 3) << bytes("<??\xC3\xA9");
 }

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDir>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+// Entries such as a large music collection gives: full paths of about 80
+// characters, in folders by artist and album, a few with letters beyond
+// ASCII. Always the same list for the same count.
+inline QStringList realisticPlaylistEntries(int count)
+{
+    static const char *const kArtists[] = {
+        "The Beatles", "Miles Davis", "Sigur R\xC3\xB3s", "Bj\xC3\xB6rk", "Mot\xC3\xB6rhead", "Daft Punk",
+        "Johann Sebastian Bach", "Nina Simone", "Radiohead", "Caetano Veloso", "Fleetwood Mac", "Beyonc\xC3\xA9",
+        "Ludovico Einaudi", "Kraftwerk", "Ella Fitzgerald", "Arctic Monkeys",
+    };
+    static const char *const kWords[] = {
+        "Night", "Blue", "River", "Light", "Heart", "Song", "Dream", "Road", "Summer", "Fire", "Rain",
+        "Garden", "Silver", "Morning", "Echo", "Shadow", "Golden", "Ocean", "Wild", "Home",
+    };
+    static const char *const kExtensions[] = {"mp3", "flac", "ogg", "m4a", "wav", "wma"};
+
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+
+    QStringList entries;
+    entries.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString artist = QString::fromUtf8(kArtists[next(std::size(kArtists))]);
+        const QString album = QStringLiteral("%1 %2").arg(QLatin1String(kWords[next(std::size(kWords))]),
+                                                          QLatin1String(kWords[next(std::size(kWords))]));
+        const QString title = QStringLiteral("%1 of the %2").arg(QLatin1String(kWords[next(std::size(kWords))]),
+                                                                 QLatin1String(kWords[next(std::size(kWords))]));
+        entries << QStringLiteral("/home/listener/Music/%1/%2 - %3/%4 - %5.%6")
+                       .arg(artist)
+                       .arg(1960 + next(60))
+                       .arg(album)
+                       .arg(1 + next(20), 2, 10, QLatin1Char('0'))
+                       .arg(title, QLatin1String(kExtensions[next(std::size(kExtensions))]));
+    }
+    return entries;
+}
+
+// Where the sample files go: a folder in memory where there is one, so that
+// the disk's own delays, which no code of ours can change, stay out of the
+// figures and the comparison with the baselines.
+inline QString benchmarkFolder()
+{
+    const QFileInfo memory(QStringLiteral("/dev/shm"));
+    const QString folder = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
+    return folder + QStringLiteral("/quorvale-bench-XXXXXX");
+}
