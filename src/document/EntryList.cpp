@@ -177,13 +177,25 @@ int EntryList::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : count();
 }
 
+// What a view shows of an entry. An entry can be any length; laying out a
+// row of megabytes of text would stall the view for seconds, and no screen
+// shows that much, so very long entries are shown cut short. The entry
+// itself stays whole.
+QString EntryList::shownText(const QString &text)
+{
+    constexpr int kLongestShown = 4096;
+    if (text.size() <= kLongestShown)
+        return text;
+    return text.left(kLongestShown) + QChar(0x2026);
+}
+
 QVariant EntryList::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || !valid(index.row()))
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return m_texts.at(index.row());
+        return shownText(m_texts.at(index.row()));
     case MarkedRole:
         return bool(m_marks.at(index.row()));
     case CurrentRole:

@@ -73,6 +73,7 @@ signals:
 
 private:
     bool valid(int index) const { return index >= 0 && index < count(); }
+    static QString shownText(const QString &text);
     void notifyRows(int first, int last);
 
     QVector<QString> m_texts;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 namespace {
@@ -63,6 +64,22 @@ bool saveEntries(const QString &path, const PlaylistEntrySource &entries, QStrin
     return true;
 }
 
+// Opens the playlist for reading. Only plain files are opened: a pipe or a
+// device would block the window or never end.
+bool openForReading(QFile &file, QString &reason)
+{
+    const QFileInfo info(file.fileName());
+    if (info.exists() && !info.isFile() && !info.isDir()) {
+        reason = QStringLiteral("It is not a plain file.");
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 PlaylistFile::PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox &txtFileName,
@@ -74,7 +91,8 @@ PlaylistFile::PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox
 void PlaylistFile::ReadFile()
 {
     QFile file(m_state.strCurrentFile);
-    const bool opened = file.open(QIODevice::ReadOnly);
+    QString reason;
+    const bool opened = openForReading(file, reason);
     const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
 
     bool readToEnd = true;
@@ -89,7 +107,8 @@ void PlaylistFile::ReadFile()
             readToEnd = format.read(file, entries);
         }
     }
-    const QString reason = file.errorString();
+    if (opened && !readToEnd)
+        reason = file.errorString();
     file.close();
 
     // The list is left as far as it could be read; the user is told why it is

@@ -38,6 +38,7 @@ private slots:
     void batchTellsViewsOnceAndKeepsContents();
     void holdsMoreThanSixteenBitEntries();
     void appendAllIsManyAppendsToldOnce();
+    void veryLongEntryIsShownCutButKeptWhole();
 };
 
 void TestEntryList::appendKeepsTextsExactlyAndUnmarked()
@@ -253,6 +254,19 @@ void TestEntryList::appendAllIsManyAppendsToldOnce()
     QCOMPARE(reset.count(), 1);
     QCOMPARE(list.rowCount(), 7);
     QCOMPARE(list.lastAppendedIndex(), 6);
+}
+
+void TestEntryList::veryLongEntryIsShownCutButKeptWhole()
+{
+    EntryList list;
+    const QString whole = QString(1 << 20, QLatin1Char('x')) + QStringLiteral(".mp3");
+    list.append(whole);
+    list.append(QStringLiteral("short.mp3"));
+    QCOMPARE(list.text(0), whole);
+    const QString shown = list.data(list.index(0)).toString();
+    QVERIFY(shown.size() < 5000);
+    QVERIFY(whole.startsWith(shown.chopped(1)));
+    QCOMPARE(list.data(list.index(1)).toString(), QString("short.mp3"));
 }
 
 QTEST_GUILESS_MAIN(TestEntryList)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -222,6 +224,9 @@ void TestPlaylistFile::unreadableFileIsReported_data()
     QTest::newRow("a folder") << "folder";
     QTest::newRow("fails while reading") << "read error";
     QTest::newRow("no read permission") << "no permission";
+    // Would block the window, or never end.
+    QTest::newRow("a pipe") << "fifo";
+    QTest::newRow("a device") << "device";
 }
 
 void TestPlaylistFile::unreadableFileIsReported()
@@ -241,6 +246,15 @@ void TestPlaylistFile::unreadableFileIsReported()
         if (!QFile::exists(path))
             QSKIP("needs /proc/self/mem");
         reason = QStringLiteral("Input/output error");
+    } else if (situation == "fifo") {
+        path = m_dir->filePath(QStringLiteral("pipe.m3u"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        reason = QStringLiteral("not a plain file");
+    } else if (situation == "device") {
+        path = QStringLiteral("/dev/zero");
+        if (!QFileInfo::exists(path))
+            QSKIP("needs /dev/zero");
+        reason = QStringLiteral("not a plain file");
     } else {
         if (runningAsRoot())
             QSKIP("root reads files whatever their permissions; the other rows fail for root too");

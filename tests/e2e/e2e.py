@@ -44,12 +44,14 @@ def wait_for(predicate, timeout, what):
 
 
 class Display:
-    """An Xvfb server of our own, on a display number it picks itself."""
+    """An Xvfb server of our own, on a display number it picks itself. It
+    must not reset when its last client goes (-noreset): the next program
+    started meanwhile would find no display."""
 
     def __init__(self):
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
