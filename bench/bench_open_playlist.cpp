@@ -126,7 +126,8 @@ int main(int argc, char **argv)
     static const PlainListFormat plainList;
     static const PlsFormat pls;
     static const PlaylistEntryStrings entries(realisticPlaylistEntries(kEntries));
-    static Window window;
+    // Lives inside main, so it goes before the application object does.
+    Window window;
 
     std::vector<RatioReporter::Ratio> ratios;
     for (const PlaylistFormat *format : {static_cast<const PlaylistFormat *>(&plainList), static_cast<const PlaylistFormat *>(&pls)}) {
@@ -145,12 +146,12 @@ int main(int argc, char **argv)
         const std::string write = "format write alone, " + name;
         benchmark::RegisterBenchmark(read.c_str(), [format, path](benchmark::State &s) { readAlone(s, *format, path); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(open.c_str(), [path](benchmark::State &s) { openIntoView(s, window, path); })
+        benchmark::RegisterBenchmark(open.c_str(), [path, &window](benchmark::State &s) { openIntoView(s, window, path); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(write.c_str(),
                                      [format, savePath](benchmark::State &s) { writeAlone(s, *format, entries, savePath); })
             ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(save.c_str(), [savePath](benchmark::State &s) {
+        benchmark::RegisterBenchmark(save.c_str(), [savePath, &window](benchmark::State &s) {
             // The window's list holds the sample once it has been opened.
             if (window.list.count() != kEntries)
                 s.SkipWithError("open the sample first");
