@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/ClassicFonts.h"
+#include "app/InjectedService.h"
 #include "app/SystemInfoTool.h"
 #include "app/Twips.h"
 #include "platform/QtMessageBoxes.h"
@@ -62,15 +63,6 @@ QFrame *makeLine(QWidget *parent, const char *name, int x1, int x2, int y, int w
     line->setPalette(palette);
     line->setAutoFillBackground(true);
     return line;
-}
-
-template <typename Owned, typename Interface, typename... Args>
-Interface &serviceOr(Interface *given, std::unique_ptr<Interface> &own, Args &&...args)
-{
-    if (given)
-        return *given;
-    own = std::make_unique<Owned>(std::forward<Args>(args)...);
-    return *own;
 }
 
 template <typename Interface>

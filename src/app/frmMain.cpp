@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 #include "app/ClassicFonts.h"
+#include "app/InjectedService.h"
 #include "app/Twips.h"
 #include "app/frmAbout.h"
 #include "document/EntryListView.h"
@@ -42,15 +43,6 @@ private:
 };
 
 namespace {
-
-template <typename Owned, typename Interface, typename... Args>
-Interface &serviceOr(Interface *given, std::unique_ptr<Interface> &own, Args &&...args)
-{
-    if (given)
-        return *given;
-    own = std::make_unique<Owned>(std::forward<Args>(args)...);
-    return *own;
-}
 
 struct ButtonSpec {
     int left;

@@ -1,4 +1,5 @@
 #include "document/EntryList.h"
+#include "support/EntryListMarks.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -12,14 +13,6 @@ EntryList *listOf(const QStringList &texts, QObject *parent)
     for (const QString &text : texts)
         list->append(text);
     return list;
-}
-
-QString marks(const EntryList &list)
-{
-    QString out;
-    for (int i = 0; i < list.count(); ++i)
-        out += list.isMarked(i) ? 'x' : '.';
-    return out;
 }
 
 } // namespace
@@ -70,7 +63,7 @@ void TestEntryList::removeAtShiftsEntriesMarksAndCurrent()
     list->removeAt(1);
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->text(1), QString("c"));
-    QCOMPARE(marks(*list), QString("..x"));
+    QCOMPARE(marksOf(*list), QString("..x"));
     QCOMPARE(list->markedCount(), 1);
     QCOMPARE(list->current(), 2); // followed its entry
 
@@ -109,11 +102,11 @@ void TestEntryList::markCountFollowsEveryChange()
     list->setMarked(1, false); // was not marked
     QCOMPARE(list->markedCount(), 1);
     list->markRange(1, 2);
-    QCOMPARE(marks(*list), QString(".xx.x"));
+    QCOMPARE(marksOf(*list), QString(".xx.x"));
     QCOMPARE(list->markedCount(), 3);
     list->unmarkAll();
     QCOMPARE(list->markedCount(), 0);
-    QCOMPARE(marks(*list), QString("....."));
+    QCOMPARE(marksOf(*list), QString("....."));
 }
 
 void TestEntryList::rangeMarking_data()
@@ -147,7 +140,7 @@ void TestEntryList::rangeMarking()
         list.markOnlyRange(first, last);
     else
         list.markRange(first, last);
-    QCOMPARE(marks(list), after);
+    QCOMPARE(marksOf(list), after);
     QCOMPARE(list.markedCount(), int(after.count('x')));
 }
 
@@ -231,7 +224,7 @@ void TestEntryList::appendAllIsManyAppendsToldOnce()
     QCOMPARE(list.text(2), QString("c"));
     QCOMPARE(list.text(3), QString(""));
     QCOMPARE(list.text(4), QString("a"));
-    QCOMPARE(marks(list), QString(".x..."));
+    QCOMPARE(marksOf(list), QString(".x..."));
     QCOMPARE(list.markedCount(), 1);
     QCOMPARE(list.current(), 0);
     QCOMPARE(list.lastAppendedIndex(), 4);

@@ -1,20 +1,9 @@
 #include "document/EntryList.h"
 #include "document/EntryListView.h"
+#include "support/EntryListMarks.h"
 
 #include <QSignalSpy>
 #include <QTest>
-
-namespace {
-
-QString marks(const EntryList &list)
-{
-    QString out;
-    for (int i = 0; i < list.count(); ++i)
-        out += list.isMarked(i) ? 'x' : '.';
-    return out;
-}
-
-} // namespace
 
 // The list box rules of extended multi-selection, driven through real mouse
 // and key events on the view.
@@ -70,10 +59,10 @@ void TestEntryListView::clickSelectsOnlyThatEntry()
     m_list->setMarked(0, true);
     m_list->setMarked(5, true);
     click(2);
-    QCOMPARE(marks(*m_list), QString("..x....."));
+    QCOMPARE(marksOf(*m_list), QString("..x....."));
     QCOMPARE(m_list->current(), 2);
     click(6);
-    QCOMPARE(marks(*m_list), QString("......x."));
+    QCOMPARE(marksOf(*m_list), QString("......x."));
     QCOMPARE(m_list->current(), 6);
 }
 
@@ -81,20 +70,20 @@ void TestEntryListView::ctrlClickTogglesAndShiftClickSelectsFromAnchor()
 {
     click(1);
     click(3, Qt::ControlModifier);
-    QCOMPARE(marks(*m_list), QString(".x.x...."));
+    QCOMPARE(marksOf(*m_list), QString(".x.x...."));
     click(1, Qt::ControlModifier);
-    QCOMPARE(marks(*m_list), QString("...x...."));
+    QCOMPARE(marksOf(*m_list), QString("...x...."));
     // The anchor is the entry last clicked without Shift (1).
     click(4, Qt::ShiftModifier);
-    QCOMPARE(marks(*m_list), QString(".xxxx..."));
+    QCOMPARE(marksOf(*m_list), QString(".xxxx..."));
     QCOMPARE(m_list->current(), 4);
     click(0, Qt::ShiftModifier);
-    QCOMPARE(marks(*m_list), QString("xx......"));
+    QCOMPARE(marksOf(*m_list), QString("xx......"));
     // Ctrl+Shift adds the range to what is marked.
     click(6);
     click(7, Qt::ControlModifier);
     click(5, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(marks(*m_list), QString(".....xxx"));
+    QCOMPARE(marksOf(*m_list), QString(".....xxx"));
 }
 
 void TestEntryListView::arrowKeys_data()
@@ -126,7 +115,7 @@ void TestEntryListView::arrowKeys()
     click(start);
     for (int i = 0; i < presses; ++i)
         QTest::keyClick(m_view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(marks(*m_list), after);
+    QCOMPARE(marksOf(*m_list), after);
     QCOMPARE(m_list->current(), currentAfter);
 }
 
@@ -136,9 +125,9 @@ void TestEntryListView::spaceMarksTheFocusedEntry()
     QTest::keyClick(m_view, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(m_view, Qt::Key_Down, Qt::ControlModifier);
     QTest::keyClick(m_view, Qt::Key_Space, Qt::ControlModifier);
-    QCOMPARE(marks(*m_list), QString(".x.x...."));
+    QCOMPARE(marksOf(*m_list), QString(".x.x...."));
     QTest::keyClick(m_view, Qt::Key_Space, Qt::ControlModifier);
-    QCOMPARE(marks(*m_list), QString(".x......"));
+    QCOMPARE(marksOf(*m_list), QString(".x......"));
 }
 
 void TestEntryListView::doubleClickIsReported()

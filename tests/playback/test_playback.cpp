@@ -2,6 +2,7 @@
 #include "document/EntryList.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
+#include "support/EntryListMarks.h"
 
 #include <QStringList>
 #include <QTest>
@@ -18,24 +19,13 @@ public:
     void setSource(const QString &source) override
     {
         sources << source;
-        QString marks;
-        for (int i = 0; i < m_list.count(); ++i)
-            marks += m_list.isMarked(i) ? 'x' : '.';
-        marksAtSetSource << marks;
+        marksAtSetSource << marksOf(m_list);
     }
     void finish() { raiseEndOfStream(0); }
 
 private:
     const EntryList &m_list;
 };
-
-QString marks(const EntryList &list)
-{
-    QString out;
-    for (int i = 0; i < list.count(); ++i)
-        out += list.isMarked(i) ? 'x' : '.';
-    return out;
-}
 
 void fill(EntryList &list, const QString &pattern)
 {
@@ -96,7 +86,7 @@ void TestPlayback::playFileSelection()
 
     QCOMPARE(player.sources, QStringList{list.text(index)});
     QCOMPARE(player.marksAtSetSource.value(0), atSetSource);
-    QCOMPARE(marks(list), after);
+    QCOMPARE(marksOf(list), after);
     QCOMPARE(state.intPlayIndex, 7); // PlayFile never changes it
 }
 
@@ -120,7 +110,7 @@ void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
     Playback playback(list, state, player);
     playback.PlayFile(index);
     QVERIFY(player.sources.isEmpty());
-    QCOMPARE(marks(list), QString(count, 'x'));
+    QCOMPARE(marksOf(list), QString(count, 'x'));
 }
 
 void TestPlayback::doubleClickPlaysTheCurrentEntry()
