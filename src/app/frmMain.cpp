@@ -44,7 +44,7 @@ private:
 
 namespace {
 
-struct ButtonSpec {
+struct ButtonLayout {
     int left;
     int top;
     int width;
@@ -55,7 +55,7 @@ struct ButtonSpec {
 };
 
 // cmdActions(0..10): place, size, caption, tool tip and picture.
-const ButtonSpec kButtons[] = {
+const ButtonLayout kButtons[] = {
     {367, 6300, 1170, 435, "&New", "New File", nullptr},
     {1753, 6300, 1170, 435, "&Open", "Open An Existing File", nullptr},
     {3139, 6300, 1170, 435, "&Save", "Save Open File", nullptr},
@@ -69,13 +69,13 @@ const ButtonSpec kButtons[] = {
     {7980, 5460, 645, 645, nullptr, "Clear List", ":/quorvale/clear.svg"},
 };
 
-struct MenuSpec {
+struct MenuItemLayout {
     int code;
     const char *caption; // null for a separator
     const char *shortcut;
 };
 
-const MenuSpec kFileMenu[] = {
+const MenuItemLayout kFileMenu[] = {
     {0, "&New", "Ctrl+N"},
     {10, "&Open...", "Ctrl+O"},
     {20, "&Save", "Ctrl+S"},
@@ -84,7 +84,7 @@ const MenuSpec kFileMenu[] = {
     {50, "&Close", "Ctrl+X"},
 };
 
-const MenuSpec kEditMenu[] = {
+const MenuItemLayout kEditMenu[] = {
     {0, "&Up", "Ctrl+U"},
     {10, "&Down", "Ctrl+D"},
     {20, nullptr, nullptr},
@@ -95,7 +95,7 @@ const MenuSpec kEditMenu[] = {
     {70, "&Clear", "Ctrl+C"},
 };
 
-const MenuSpec kHelpMenu[] = {
+const MenuItemLayout kHelpMenu[] = {
     {0, "&About...", nullptr},
 };
 
@@ -155,15 +155,15 @@ void frmMain::buildControls()
     const QFont bold = sansSerifFont(true);
 
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
-        const ButtonSpec &spec = kButtons[i];
+        const ButtonLayout &place = kButtons[i];
         auto *button = new QPushButton(client);
-        button->setGeometry(twipsRect(spec.left, spec.top, spec.width, spec.height));
-        button->setToolTip(QString::fromLatin1(spec.toolTip));
-        if (spec.caption) {
-            button->setText(QString::fromLatin1(spec.caption));
+        button->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
+        button->setToolTip(QString::fromLatin1(place.toolTip));
+        if (place.caption) {
+            button->setText(QString::fromLatin1(place.caption));
             button->setFont(bold);
         } else {
-            button->setIcon(QIcon(QString::fromLatin1(spec.picture)));
+            button->setIcon(QIcon(QString::fromLatin1(place.picture)));
             button->setIconSize(QSize(40, 40));
         }
         // Enter presses the button that has the focus.
@@ -222,24 +222,24 @@ void frmMain::buildControls()
 
 void frmMain::buildMenus()
 {
-    auto build = [this](const QString &title, const MenuSpec *items, int count, QVector<QAction *> &actions,
+    auto build = [this](const QString &title, const MenuItemLayout *items, int count, QVector<QAction *> &actions,
                         void (frmMain::*handler)(int)) {
         QMenu *menu = menuBar()->addMenu(title);
         for (int i = 0; i < count; ++i) {
-            const MenuSpec &spec = items[i];
+            const MenuItemLayout &item = items[i];
             QAction *action = nullptr;
-            if (spec.caption) {
-                action = menu->addAction(QString::fromLatin1(spec.caption));
-                if (spec.shortcut)
-                    action->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
+            if (item.caption) {
+                action = menu->addAction(QString::fromLatin1(item.caption));
+                if (item.shortcut)
+                    action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
                 // The shortcuts act whichever control has the focus.
                 action->setShortcutContext(Qt::WindowShortcut);
-                const int code = spec.code;
+                const int code = item.code;
                 connect(action, &QAction::triggered, this, [this, handler, code] { (this->*handler)(code); });
             } else {
                 action = menu->addSeparator();
             }
-            action->setData(spec.code);
+            action->setData(item.code);
             actions.append(action);
         }
     };
