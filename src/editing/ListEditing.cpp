@@ -70,6 +70,16 @@ int ListEditing::takeSnapshot()
     return m_scratch.count();
 }
 
+int ListEditing::endOfRun(int i, int n) const
+{
+    // The run of marked snapshot entries that starts at i ends where the
+    // next entry is unmarked, or at the last entry.
+    int j = i;
+    while (j + 1 <= n - 1 && m_scratch.isMarked(j + 1))
+        ++j;
+    return j;
+}
+
 void ListEditing::appendFromSnapshot(int k, bool marked)
 {
     m_list.append(m_scratch.text(k));
@@ -102,9 +112,7 @@ void ListEditing::MoveSelectedUp()
             ++i;
             continue;
         }
-        int j = i;
-        while (j + 1 <= n - 1 && m_scratch.isMarked(j + 1))
-            ++j;
+        const int j = endOfRun(i, n);
         // The entry above the run was unmarked, so it was appended alone
         // just now: take it back and put it after the run.
         if (i > 0)
@@ -130,9 +138,7 @@ void ListEditing::MoveSelectedDown()
             ++i;
             continue;
         }
-        int j = i;
-        while (j + 1 <= n - 1 && m_scratch.isMarked(j + 1))
-            ++j;
+        const int j = endOfRun(i, n);
         // The entry below the run goes first; a run that ends at the last
         // entry stays where it is.
         if (j + 1 <= n - 1)

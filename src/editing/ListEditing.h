@@ -32,6 +32,7 @@ private:
     int takeSnapshot();
     // Appends scratch entry k to the entry list, marked or not.
     void appendFromSnapshot(int k, bool marked = false);
+    int endOfRun(int i, int n) const;
 
     EntryList &m_list;
     EntryList &m_scratch;
