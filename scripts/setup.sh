@@ -2,15 +2,21 @@
 # program needs to build, run and be tested, when any is missing.
 # Sourced, not run.
 
+# To build and run the program.
 QUORVALE_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libgl-dev
     qt6-qpa-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
+    fonts-dejavu-core
+)
+
+# To test and measure it as well: benchmarks, the fuzzer (clang), the
+# real-display suite and the packaging checks.
+QUORVALE_TEST_PACKAGES=(
     libbenchmark-dev
     clang libclang-rt-14-dev
-    fonts-dejavu-core
-    python3 xvfb xauth xdotool imagemagick
+    python3 python3-xlib xvfb xauth xdotool imagemagick
     desktop-file-utils appstream dpkg-dev
 )
 
