@@ -17,7 +17,7 @@ QUORVALE_TEST_PACKAGES=(
     libbenchmark-dev
     clang libclang-rt-14-dev
     python3 python3-xlib xvfb xauth xdotool imagemagick
-    desktop-file-utils appstream dpkg-dev
+    desktop-file-utils appstream dpkg-dev file
 )
 
 # Only ./test needs these: the Windows registry and program launch layers are

@@ -17,7 +17,11 @@ QStringList DriveList::readyDrives()
         if (!roots.contains(root))
             roots.append(root);
     }
+    // The system's root is always there, also where it is no mount point of
+    // its own (inside a chroot, say).
     const QString systemRoot = QDir::toNativeSeparators(QDir::rootPath());
+    if (!roots.contains(systemRoot))
+        roots.append(systemRoot);
     std::sort(roots.begin(), roots.end(), [&systemRoot](const QString &a, const QString &b) {
         if ((a == systemRoot) != (b == systemRoot))
             return a == systemRoot;
