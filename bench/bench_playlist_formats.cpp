@@ -41,6 +41,23 @@ QByteArray bytesOf(const PlaylistFormat &format, const PlaylistEntryStrings &ent
     return buffer.data();
 }
 
+// Calls onLine for each line of bytes, split at CR LF and lone CR: the least
+// any reader of the formats has to do.
+template <typename OnLine>
+void forEachLine(const QByteArray &bytes, OnLine onLine)
+{
+    const char *pos = bytes.constData();
+    const char *const end = pos + bytes.size();
+    while (pos < end) {
+        const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
+        const char *lineEnd = cr ? cr : end;
+        onLine(pos, lineEnd - pos);
+        pos = lineEnd + 1;
+        if (cr && pos < end && *pos == '\n')
+            ++pos;
+    }
+}
+
 // The baseline of reading: the file's bytes, split at CR LF and lone CR.
 void splitLinesBaseline(benchmark::State &state, const QString &path)
 {
@@ -51,19 +68,13 @@ void splitLinesBaseline(benchmark::State &state, const QString &path)
             return;
         }
         const QByteArray bytes = file.readAll();
-        const char *pos = bytes.constData();
-        const char *const end = pos + bytes.size();
         qsizetype lines = 0;
         qsizetype lineBytes = 0;
-        while (pos < end) {
-            const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-            const char *lineEnd = cr ? cr : end;
+        forEachLine(bytes, [&](const char *line, qsizetype size) {
+            Q_UNUSED(line);
             ++lines;
-            lineBytes += lineEnd - pos;
-            pos = lineEnd + 1;
-            if (cr && pos < end && *pos == '\n')
-                ++pos;
-        }
+            lineBytes += size;
+        });
         benchmark::DoNotOptimize(lines);
         benchmark::DoNotOptimize(lineBytes);
     }
@@ -81,17 +92,8 @@ void splitLinesIntoStrings(benchmark::State &state, const QString &path)
             return;
         }
         const QByteArray bytes = file.readAll();
-        const char *pos = bytes.constData();
-        const char *const end = pos + bytes.size();
         QStringList lines;
-        while (pos < end) {
-            const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-            const char *lineEnd = cr ? cr : end;
-            lines.append(QString::fromLatin1(pos, lineEnd - pos));
-            pos = lineEnd + 1;
-            if (cr && pos < end && *pos == '\n')
-                ++pos;
-        }
+        forEachLine(bytes, [&](const char *line, qsizetype size) { lines.append(QString::fromLatin1(line, size)); });
         benchmark::DoNotOptimize(lines.data());
         // Freeing the strings is no part of reading.
         state.PauseTiming();
