@@ -58,16 +58,26 @@ void forEachLine(const QByteArray &bytes, OnLine onLine)
     }
 }
 
+// Reads the sample's bytes, as every reader must first; false (and the
+// benchmark marked failed) when the sample cannot be opened.
+bool readSample(benchmark::State &state, const QString &path, QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("cannot open the sample");
+        return false;
+    }
+    bytes = file.readAll();
+    return true;
+}
+
 // The baseline of reading: the file's bytes, split at CR LF and lone CR.
 void splitLinesBaseline(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the sample");
+        QByteArray bytes;
+        if (!readSample(state, path, bytes))
             return;
-        }
-        const QByteArray bytes = file.readAll();
         qsizetype lines = 0;
         qsizetype lineBytes = 0;
         forEachLine(bytes, [&](const char *line, qsizetype size) {
@@ -86,12 +96,9 @@ void splitLinesBaseline(benchmark::State &state, const QString &path)
 void splitLinesIntoStrings(benchmark::State &state, const QString &path)
 {
     for (auto _ : state) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the sample");
+        QByteArray bytes;
+        if (!readSample(state, path, bytes))
             return;
-        }
-        const QByteArray bytes = file.readAll();
         QStringList lines;
         forEachLine(bytes, [&](const char *line, qsizetype size) { lines.append(QString::fromLatin1(line, size)); });
         benchmark::DoNotOptimize(lines.data());

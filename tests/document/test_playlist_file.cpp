@@ -104,6 +104,9 @@ private slots:
 private:
     void fill(const QStringList &entries);
     QStringList entries() const;
+    // One stop-icon box under the application title, naming the file and,
+    // when given, the system's reason.
+    void verifyOneFailureMessage(const QString &path, const QString &reason);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EntryList> m_list;
@@ -144,6 +147,18 @@ QStringList TestPlaylistFile::entries() const
     for (int i = 0; i < m_list->count(); ++i)
         out << m_list->text(i);
     return out;
+}
+
+void TestPlaylistFile::verifyOneFailureMessage(const QString &path, const QString &reason)
+{
+    QCOMPARE(m_messages.asked.size(), 1);
+    const ScriptedMessageBoxes::Asked &asked = m_messages.asked.first();
+    QCOMPARE(asked.style, MessageBoxes::OkOnly | MessageBoxes::Critical);
+    QVERIFY(asked.title.isEmpty());
+    QVERIFY2(asked.prompt.contains(QDir::toNativeSeparators(path)), qPrintable(asked.prompt));
+    if (!reason.isEmpty())
+        QVERIFY2(asked.prompt.contains(reason), qPrintable(asked.prompt));
+    QVERIFY2(!asked.prompt.contains(QLatin1String("Unknown error")), qPrintable(asked.prompt));
 }
 
 void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
@@ -272,14 +287,7 @@ void TestPlaylistFile::unreadableFileIsReported()
     // the list is empty.
     QCOMPARE(m_list->count(), 0);
     QCOMPARE(m_txtFileName.text(), path);
-    QCOMPARE(m_messages.asked.size(), 1);
-    const ScriptedMessageBoxes::Asked &asked = m_messages.asked.first();
-    QCOMPARE(asked.style, MessageBoxes::OkOnly | MessageBoxes::Critical);
-    QVERIFY(asked.title.isEmpty());
-    QVERIFY2(asked.prompt.contains(QDir::toNativeSeparators(path)), qPrintable(asked.prompt));
-    if (!reason.isEmpty())
-        QVERIFY2(asked.prompt.contains(reason), qPrintable(asked.prompt));
-    QVERIFY2(!asked.prompt.contains(QLatin1String("Unknown error")), qPrintable(asked.prompt));
+    verifyOneFailureMessage(path, reason);
 }
 
 void TestPlaylistFile::writeFileWritesInTheFormatOfThePath_data()
@@ -385,14 +393,9 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
     QVERIFY(!written);
     QVERIFY(m_state.blnModified);
     QCOMPARE(m_list->count(), 2000);
-    QCOMPARE(m_messages.asked.size(), 1);
-    const ScriptedMessageBoxes::Asked &asked = m_messages.asked.first();
-    QCOMPARE(asked.style, MessageBoxes::OkOnly | MessageBoxes::Critical);
-    QVERIFY(asked.title.isEmpty());
-    QVERIFY2(asked.prompt.contains(QDir::toNativeSeparators(path)), qPrintable(asked.prompt));
-    if (!reason.isEmpty())
-        QVERIFY2(asked.prompt.contains(reason), qPrintable(asked.prompt));
-    QVERIFY2(!asked.prompt.contains(QLatin1String("Unknown error")), qPrintable(asked.prompt));
+    verifyOneFailureMessage(path, reason);
+    if (QTest::currentTestFailed())
+        return;
 
     // Whatever was there before is there still, and nothing else.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);

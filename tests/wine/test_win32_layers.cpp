@@ -14,13 +14,7 @@
 #include "platform/Win32ProgramLauncher.h"
 #include "platform/Win32Registry.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "platform/Win32Headers.h"
 
 #include <cstdio>
 #include <string>
