@@ -5,8 +5,8 @@
 #include "RatioReporter.h"
 
 #include "document/EntryList.h"
-#include "document/EntryListView.h"
-#include "editing/frmSearch.h"
+#include "ui/EntryListView.h"
+#include "ui/frmSearch.h"
 #include "platform/FolderEnumerator.h"
 
 #include <QApplication>

@@ -6,8 +6,8 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/EntryListView.h"
-#include "editing/ListEditing.h"
+#include "ui/EntryListView.h"
+#include "commands/ListEditing.h"
 #include "platform/FileDialogControl.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"

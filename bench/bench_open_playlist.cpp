@@ -12,11 +12,11 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/EntryListView.h"
-#include "document/PlainListFormat.h"
-#include "document/PlaylistEntries.h"
+#include "ui/EntryListView.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlaylistEntries.h"
 #include "document/PlaylistFile.h"
-#include "document/PlsFormat.h"
+#include "formats/PlsFormat.h"
 #include "document/TextBox.h"
 #include "platform/MessageBoxes.h"
 

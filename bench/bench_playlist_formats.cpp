@@ -9,9 +9,9 @@
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
-#include "document/PlainListFormat.h"
-#include "document/PlaylistEntries.h"
-#include "document/PlsFormat.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlaylistEntries.h"
+#include "formats/PlsFormat.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

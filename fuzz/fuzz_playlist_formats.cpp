@@ -4,10 +4,10 @@
 // saving those again gives the same bytes. It also checks that the lines do
 // not depend on how the bytes arrive.
 
-#include "document/PlainListFormat.h"
-#include "document/PlaylistEntries.h"
-#include "document/PlaylistLineReader.h"
-#include "document/PlsFormat.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlaylistEntries.h"
+#include "formats/PlaylistLineReader.h"
+#include "formats/PlsFormat.h"
 
 #include <QBuffer>
 

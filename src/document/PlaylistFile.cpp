@@ -2,8 +2,8 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/PlaylistEntries.h"
-#include "document/PlaylistFormat.h"
+#include "formats/PlaylistEntries.h"
+#include "formats/PlaylistFormat.h"
 #include "document/TextBox.h"
 #include "platform/MessageBoxes.h"
 

@@ -1,6 +1,6 @@
 #include "platform/QtMessageBoxes.h"
 
-#include "app/AppInfo.h"
+#include "platform/AppInfo.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

@@ -8,8 +8,8 @@
 // file; started under the name MSINFO32.EXE it creates started.txt beside
 // itself, and under the name with.exe it creates decoy.txt beside itself.
 
-#include "app/RegistryLookup.h"
-#include "app/SystemInfoTool.h"
+#include "platform/RegistryLookup.h"
+#include "platform/SystemInfoTool.h"
 #include "platform/Win32FileExistsTest.h"
 #include "platform/Win32ProgramLauncher.h"
 #include "platform/Win32Registry.h"

@@ -1,0 +1,151 @@
+#include "commands/DocumentCommands.h"
+
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "document/PlaylistStore.h"
+#include "document/TextBox.h"
+#include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramControl.h"
+#include "playback/Playback.h"
+
+namespace {
+
+const QString kUntitled = QStringLiteral("Untitled");
+
+// Open: the file must exist and must not be read-only, so the playlist can
+// be saved back where it came from.
+constexpr qint32 kOpenFlags = FileDialogControl::FileMustExist | FileDialogControl::NoReadOnly;
+// Save and Save As: the dialog asks before an existing file is replaced;
+// the program itself never asks.
+constexpr qint32 kSaveFlags = FileDialogControl::OverwritePrompt;
+
+} // namespace
+
+DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
+                                   FileDialogControl &fdlgOpenBox, MessageBoxes &messages,
+                                   PlaylistStore &file, Playback &playback, ProgramControl &program)
+    : m_state(state),
+      m_list(lstPlayList),
+      m_txtFileName(txtFileName),
+      m_dialog(fdlgOpenBox),
+      m_messages(messages),
+      m_file(file),
+      m_playback(playback),
+      m_program(program)
+{
+}
+
+QString DocumentCommands::playlistFilter()
+{
+    return QStringLiteral("Play List Files (*.m3u)|*.m3u|"
+                          "Play List Files(*.pls)|*.pls|"
+                          "All Files (*.*)|*.*|");
+}
+
+DocumentCommands::Proceed DocumentCommands::askToSave(int buttons)
+{
+    if (!m_state.blnModified)
+        return Proceed::Yes;
+
+    const int answer = m_messages.MsgBox(QStringLiteral("Save Open File?"), buttons | MessageBoxes::Exclamation,
+                                         QStringLiteral("Save?"));
+    if (answer == MessageBoxes::Yes) {
+        // Whatever the save did (refused, dialog cancelled, written), the
+        // command goes on; the one exception is a write that failed, where
+        // going on would lose the list the user just asked to keep.
+        return save(m_state.blnUntitled) == SaveOutcome::WriteFailed ? Proceed::No : Proceed::Yes;
+    }
+    if (answer == MessageBoxes::No)
+        return Proceed::Yes;
+    // Cancel, Esc or the close box. The two-button question has no Cancel:
+    // there anything but Yes is No.
+    return buttons == MessageBoxes::YesNo ? Proceed::Yes : Proceed::No;
+}
+
+DocumentCommands::SaveOutcome DocumentCommands::save(bool askForName)
+{
+    if (m_state.blnListEmpty) {
+        m_messages.MsgBox(QStringLiteral("List Is Empty\r\nCan't Save it"),
+                          MessageBoxes::OkOnly | MessageBoxes::Critical);
+        return SaveOutcome::Refused;
+    }
+    if (askForName) {
+        m_dialog.setFilter(playlistFilter());
+        m_dialog.setFlags(kSaveFlags);
+        m_dialog.ShowSave();
+        if (m_dialog.Cancelled())
+            return SaveOutcome::Cancelled;
+        m_state.strCurrentFile = m_dialog.FileName();
+        m_txtFileName.setText(m_dialog.FileName());
+    }
+    m_state.blnModified = false;
+    m_state.blnUntitled = false;
+    if (m_file.WriteFile())
+        return SaveOutcome::Written;
+    // The list is not in its file (and the file may hold part of it): it
+    // still has changes to save, so discarding it asks again.
+    m_state.blnModified = true;
+    return SaveOutcome::WriteFailed;
+}
+
+void DocumentCommands::FileNew()
+{
+    if (askToSave(MessageBoxes::YesNoCancel) == Proceed::No)
+        return;
+    m_state.blnUntitled = true;
+    m_state.blnModified = false;
+    m_state.blnListEmpty = true;
+    m_list.clear();
+    m_txtFileName.setText(kUntitled);
+}
+
+void DocumentCommands::MenuFileOpen()
+{
+    if (askToSave(MessageBoxes::YesNoCancel) == Proceed::No)
+        return;
+    m_dialog.setFilter(playlistFilter());
+    m_dialog.setFlags(kOpenFlags);
+    m_dialog.ShowOpen();
+    if (m_dialog.Cancelled())
+        return;
+    OpenFile(m_dialog.FileName());
+}
+
+void DocumentCommands::OpenFile(const QString &strFile)
+{
+    m_state.strCurrentFile = strFile;
+    m_file.ReadFile();
+    m_state.intPlayIndex = 0;
+    m_playback.PlayFile(m_state.intPlayIndex);
+    // Also when the file held no entries (or could not be read): the
+    // document is that file now, and Save writes it back.
+    m_state.blnModified = false;
+    m_state.blnListEmpty = false;
+    m_state.blnUntitled = false;
+}
+
+void DocumentCommands::FileSave()
+{
+    save(m_state.blnUntitled);
+}
+
+void DocumentCommands::FileSaveAs()
+{
+    save(true);
+}
+
+void DocumentCommands::CloseProg()
+{
+    if (askToSave(MessageBoxes::YesNoCancel) == Proceed::No)
+        return;
+    m_program.End();
+}
+
+bool DocumentCommands::UnloadMain()
+{
+    if (askToSave(MessageBoxes::YesNo) == Proceed::No)
+        return false;
+    m_program.End();
+    return true;
+}

@@ -1,0 +1,152 @@
+#include "commands/ListEditing.h"
+
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "commands/AddedFileNames.h"
+#include "platform/FileDialogControl.h"
+#include "platform/PathSeparator.h"
+#include "playback/Playback.h"
+
+namespace {
+
+// The file types Add offers, each a description and a pattern followed by
+// "|". The spacing before "(" differs between them on purpose: the texts are
+// shown as they stand.
+const char *const kMediaFilter = "Avi Files(*.avi)|*.avi|"
+                                 "Mpeg Files(*.mpg)|*.mpg|"
+                                 "Dat Files (*.dat)|*.dat|"
+                                 "Asf Files (*.asf)|*.asf|"
+                                 "Wav Files (*.wav)|*.wav|"
+                                 "Mp3 Files(*.mp3)|*.mp3|"
+                                 "Windows Media Files(*.wma)|*.wma|"
+                                 "Midi Files (*.mid)|*.mid|"
+                                 "All Files (*.*)|*.*|";
+
+// Several files may be chosen; the overwrite prompt comes along with it.
+constexpr qint32 kAddFlags = FileDialogControl::MultiSelect | FileDialogControl::OverwritePrompt;
+
+} // namespace
+
+ListEditing::ListEditing(EntryList &lstPlayList, EntryList &lstInvisible, DocumentState &state,
+                         FileDialogControl &fdlgOpenBox, Playback &playback)
+    : m_list(lstPlayList), m_scratch(lstInvisible), m_state(state), m_dialog(fdlgOpenBox), m_playback(playback)
+{
+}
+
+void ListEditing::AddFile()
+{
+    m_dialog.setFilter(QString::fromLatin1(kMediaFilter));
+    m_dialog.setFlags(kAddFlags);
+    m_dialog.ShowOpen();
+    if (m_dialog.Cancelled())
+        return;
+
+    const QString strSongFileNames = m_dialog.FileName();
+    m_state.blnModified = true;
+    AddToList(strSongFileNames);
+    m_state.blnModified = true;
+    m_state.blnListEmpty = false;
+    m_state.intPlayIndex = m_list.lastAppendedIndex();
+    m_playback.PlayFile(m_state.intPlayIndex);
+}
+
+void ListEditing::AddToList(const QString &strSongFileNames)
+{
+    const QStringList entries = addedFileNames(strSongFileNames, pathSeparator());
+    for (const QString &entry : entries)
+        m_list.append(entry);
+}
+
+int ListEditing::takeSnapshot()
+{
+    m_scratch.clear();
+    const int count = m_list.count();
+    for (int i = 0; i < count; ++i) {
+        m_scratch.append(m_list.text(i));
+        if (m_list.isMarked(i))
+            m_scratch.setMarked(i, true);
+    }
+    m_list.clear();
+    return m_scratch.count();
+}
+
+int ListEditing::endOfRun(int i, int n) const
+{
+    // The run of marked snapshot entries that starts at i ends where the
+    // next entry is unmarked, or at the last entry.
+    int j = i;
+    while (j + 1 <= n - 1 && m_scratch.isMarked(j + 1))
+        ++j;
+    return j;
+}
+
+void ListEditing::appendFromSnapshot(int k, bool marked)
+{
+    m_list.append(m_scratch.text(k));
+    if (marked)
+        m_list.setMarked(m_list.lastAppendedIndex(), true);
+}
+
+void ListEditing::RemoveSelected()
+{
+    EntryListBatch scratchBatch(m_scratch);
+    EntryListBatch listBatch(m_list);
+    const int n = takeSnapshot();
+
+    for (int k = 0; k < n; ++k) {
+        if (!m_scratch.isMarked(k))
+            appendFromSnapshot(k);
+    }
+}
+
+void ListEditing::MoveSelectedUp()
+{
+    EntryListBatch scratchBatch(m_scratch);
+    EntryListBatch listBatch(m_list);
+    const int n = takeSnapshot();
+
+    int i = 0;
+    while (i <= n - 1) {
+        if (!m_scratch.isMarked(i)) {
+            appendFromSnapshot(i);
+            ++i;
+            continue;
+        }
+        const int j = endOfRun(i, n);
+        // The entry above the run was unmarked, so it was appended alone
+        // just now: take it back and put it after the run.
+        if (i > 0)
+            m_list.removeAt(i - 1);
+        for (int k = i; k <= j; ++k)
+            appendFromSnapshot(k, true);
+        if (i > 0)
+            appendFromSnapshot(i - 1);
+        i = j + 1;
+    }
+}
+
+void ListEditing::MoveSelectedDown()
+{
+    EntryListBatch scratchBatch(m_scratch);
+    EntryListBatch listBatch(m_list);
+    const int n = takeSnapshot();
+
+    int i = 0;
+    while (i < n - 1) {
+        if (!m_scratch.isMarked(i)) {
+            appendFromSnapshot(i);
+            ++i;
+            continue;
+        }
+        const int j = endOfRun(i, n);
+        // The entry below the run goes first; a run that ends at the last
+        // entry stays where it is.
+        if (j + 1 <= n - 1)
+            appendFromSnapshot(j + 1);
+        for (int k = i; k <= j; ++k)
+            appendFromSnapshot(k, true);
+        i = j + 2;
+    }
+    if (i == n - 1)
+        appendFromSnapshot(n - 1, m_scratch.isMarked(n - 1));
+}

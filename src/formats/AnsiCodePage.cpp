@@ -1,0 +1,201 @@
+#include "formats/AnsiCodePage.h"
+
+#include "formats/Windows1252.h"
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#include <climits>
+#endif
+
+#include <algorithm>
+#include <cstring>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+#ifdef Q_OS_WIN
+// The text with every unpaired surrogate replaced by "?": such a half of a
+// character has no encoding in any code page.
+QString withLoneSurrogatesReplaced(QStringView text)
+{
+    QString result = text.toString();
+    QChar *chars = result.data();
+    const qsizetype size = result.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i].isHighSurrogate() && i + 1 < size && chars[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (chars[i].isSurrogate())
+            chars[i] = QLatin1Char('?');
+    }
+    return result;
+}
+
+// The Windows conversion functions count in int.
+bool fitsInt(qsizetype size)
+{
+    return size <= INT_MAX / 4;
+}
+#endif
+
+} // namespace
+
+AnsiCodePage::AnsiCodePage()
+    :
+#ifdef Q_OS_WIN
+      m_codePage(GetACP()),
+      m_codePageIsUtf8(m_codePage == CP_UTF8),
+#endif
+      // Every line is decoded on its own; a byte-order mark at the start of a
+      // line is a character of the entry like any other, not a marker to drop.
+      m_utf8Decoder(QStringConverter::Utf8,
+                    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom)
+{
+}
+
+QString AnsiCodePage::decode(QByteArrayView line)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8) {
+        if (line.isEmpty())
+            return QString();
+        // The conversion counts in int, and a line cannot be cut between
+        // the two bytes of a character; a line of more than half a gigabyte
+        // is decoded as Windows-1252 instead.
+        if (!fitsInt(line.size()))
+            return Windows1252::decode(line);
+        const int size = int(line.size());
+        const int length = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size, nullptr, 0);
+        if (length <= 0)
+            return Windows1252::decode(line);
+        QString text(length, Qt::Uninitialized);
+        MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size,
+                            reinterpret_cast<wchar_t *>(text.data()), length);
+        return text;
+    }
+#endif
+    return decodeUtf8(line);
+}
+
+QString AnsiCodePage::decodeUtf8(QByteArrayView line)
+{
+    // Checked first: decoding bytes that are not UTF-8 is slow, and such a
+    // line is not decoded as UTF-8 anyway.
+    if (!line.isValidUtf8())
+        return Windows1252::decode(line);
+    // The quick conversion drops a byte-order mark at the start; the decoder
+    // keeps it as the character it is.
+    const bool startsWithBom = line.size() >= 3 && line[0] == '\xEF' && line[1] == '\xBB' && line[2] == '\xBF';
+    if (!startsWithBom)
+        return QString::fromUtf8(line);
+    m_utf8Decoder.resetState();
+    return m_utf8Decoder.decode(line);
+}
+
+char *AnsiCodePage::encode(QStringView text, char *out)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8)
+        return encodeCodePage(text, out);
+#endif
+    return encodeUtf8(text, out);
+}
+
+void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
+{
+    const qsizetype start = out.size();
+    out.resize(start + maxEncodedSize(text.size()));
+    char *end = encode(text, out.data() + start);
+    out.resize(end - out.constData());
+}
+
+char *AnsiCodePage::encodeUtf8(QStringView text, char *out)
+{
+    const char16_t *pos = text.utf16();
+    const char16_t *const end = pos + text.size();
+    while (pos < end) {
+        // Entries are mostly ASCII: several characters at a time while they
+        // are.
+#ifdef __SSE2__
+        const __m128i notAscii = _mm_set1_epi16(short(0xFF80));
+        while (end - pos >= 8) {
+            const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pos));
+            const __m128i high = _mm_and_si128(eight, notAscii);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(eight, eight));
+            out += 8;
+            pos += 8;
+        }
+#endif
+        while (end - pos >= 4) {
+            quint64 four;
+            std::memcpy(&four, pos, sizeof four);
+            if (four & 0xFF80FF80FF80FF80ULL)
+                break;
+            out[0] = char(pos[0]);
+            out[1] = char(pos[1]);
+            out[2] = char(pos[2]);
+            out[3] = char(pos[3]);
+            out += 4;
+            pos += 4;
+        }
+        if (pos == end)
+            break;
+        const char32_t c = *pos++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isHighSurrogate(c) && pos < end && QChar::isLowSurrogate(*pos)) {
+            const char32_t u = QChar::surrogateToUcs4(char16_t(c), *pos++);
+            *out++ = char(0xF0 | (u >> 18));
+            *out++ = char(0x80 | ((u >> 12) & 0x3F));
+            *out++ = char(0x80 | ((u >> 6) & 0x3F));
+            *out++ = char(0x80 | (u & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            // Half a character has no UTF-8 form.
+            *out++ = '?';
+        } else {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+#ifdef Q_OS_WIN
+char *AnsiCodePage::encodeCodePage(QStringView text, char *out)
+{
+    const QString whole = withLoneSurrogatesReplaced(text);
+    // The conversion counts in int, so a very long text goes in slices,
+    // never splitting a surrogate pair.
+    constexpr qsizetype kSlice = 1 << 20;
+    for (qsizetype pos = 0; pos < whole.size();) {
+        qsizetype size = std::min(kSlice, whole.size() - pos);
+        if (pos + size < whole.size() && whole.at(pos + size - 1).isHighSurrogate())
+            --size;
+        const auto *wide = reinterpret_cast<const wchar_t *>(whole.utf16() + pos);
+        const int wideSize = int(size);
+        const int room = int(maxEncodedSize(size));
+        // No "best fit": a character the code page lacks becomes "?", never a
+        // look-alike that would name another file.
+        int written = WideCharToMultiByte(m_codePage, WC_NO_BEST_FIT_CHARS, wide, wideSize, out, room, "?", nullptr);
+        if (written <= 0) // a code page that does not take the flag
+            written = WideCharToMultiByte(m_codePage, 0, wide, wideSize, out, room, "?", nullptr);
+        if (written <= 0) {
+            std::fill_n(out, wideSize, '?');
+            written = wideSize;
+        }
+        out += written;
+        pos += size;
+    }
+    return out;
+}
+#endif

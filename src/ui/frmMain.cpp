@@ -1,0 +1,349 @@
+#include "ui/frmMain.h"
+
+#include "platform/AppInfo.h"
+#include "ui/ClassicFonts.h"
+#include "ui/InjectedService.h"
+#include "ui/Twips.h"
+#include "ui/frmAbout.h"
+#include "ui/EntryListView.h"
+#include "platform/QtFileDialogControl.h"
+#include "platform/QtMessageBoxes.h"
+#include "ui/MediaPlayerWidget.h"
+#include "ui/UiResources.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+
+// txtFileName as the commands see it.
+class frmMain::LineEditTextBox : public TextBox {
+public:
+    QLineEdit *edit = nullptr;
+    void setText(const QString &text) override { edit->setText(text); }
+    QString text() const override { return edit->text(); }
+};
+
+// Ends the program: the event loop stops and the main window closes without
+// asking anything again.
+class frmMain::ApplicationEnd : public ProgramControl {
+public:
+    explicit ApplicationEnd(frmMain &window) : m_window(window) {}
+    void End() override
+    {
+        m_window.m_ending = true;
+        QCoreApplication::exit(0);
+    }
+
+private:
+    frmMain &m_window;
+};
+
+namespace {
+
+struct ButtonLayout {
+    int left;
+    int top;
+    int width;
+    int height;
+    const char *caption;
+    const char *toolTip;
+    const char *picture;
+};
+
+// cmdActions(0..10): place, size, caption, tool tip and picture.
+const ButtonLayout kButtons[] = {
+    {367, 6300, 1170, 435, "&New", "New File", nullptr},
+    {1753, 6300, 1170, 435, "&Open", "Open An Existing File", nullptr},
+    {3139, 6300, 1170, 435, "&Save", "Save Open File", nullptr},
+    {4525, 6300, 1170, 435, "Save &As", "Save Open File As", nullptr},
+    {5911, 6300, 1170, 435, "Sea&rch", "search For Files In Specific Folder", nullptr},
+    {7297, 6300, 1170, 435, "&Close", "Close Program", nullptr},
+    {7980, 1365, 645, 645, nullptr, "Add To List", ":/quorvale/add.svg"},
+    {7980, 2415, 645, 645, nullptr, "Remove From List", ":/quorvale/remove.svg"},
+    {7980, 3411, 645, 645, nullptr, "Shift Up", ":/quorvale/up.svg"},
+    {7980, 4434, 645, 645, nullptr, "Shift Down", ":/quorvale/down.svg"},
+    {7980, 5460, 645, 645, nullptr, "Clear List", ":/quorvale/clear.svg"},
+};
+
+struct MenuItemLayout {
+    int code;
+    const char *caption; // null for a separator
+    const char *shortcut;
+};
+
+const MenuItemLayout kFileMenu[] = {
+    {0, "&New", "Ctrl+N"},
+    {10, "&Open...", "Ctrl+O"},
+    {20, "&Save", "Ctrl+S"},
+    {30, "Save &As...", nullptr},
+    {40, nullptr, nullptr},
+    {50, "&Close", "Ctrl+X"},
+};
+
+const MenuItemLayout kEditMenu[] = {
+    {0, "&Up", "Ctrl+U"},
+    {10, "&Down", "Ctrl+D"},
+    {20, nullptr, nullptr},
+    {30, "&Add", "Ctrl+A"},
+    {40, "&Remove", "Ctrl+R"},
+    {50, nullptr, nullptr},
+    {60, "&Search...", "Ctrl+F"},
+    {70, "&Clear", "Ctrl+C"},
+};
+
+const MenuItemLayout kHelpMenu[] = {
+    {0, "&About...", nullptr},
+};
+
+// Client area of the main window, below the menu bar.
+constexpr int kClientWidth = 8835;
+constexpr int kClientHeight = 7710;
+
+} // namespace
+
+frmMain::frmMain(const Services &services, QWidget *parent)
+    : QMainWindow(parent),
+      m_mpPlayer(new MediaPlayerWidget),
+      m_txtFileNameBox(std::make_unique<LineEditTextBox>()),
+      m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this)),
+      m_fdlgOpenBox(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
+      m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
+      m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox, m_messages),
+      m_playback(m_lstPlayList, m_state, *m_mpPlayer),
+      m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
+                         m_playlistFile, m_playback, m_program),
+      m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_playback),
+      m_folderSearch(m_lstPlayList),
+      m_router(*this, m_state, m_lstPlayList)
+{
+    initUiResources();
+    setWindowTitle(AppInfo::title());
+    setWindowIcon(QIcon(QStringLiteral(":/quorvale/quorvale.svg")));
+    // Fixed border with minimise and close, no maximise.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+
+    buildControls();
+    buildMenus();
+
+    m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
+    connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
+            [this] { m_playback.lstPlayList_DblClick(); });
+
+    // The client area has a fixed size; the window is that plus the menu bar.
+    setFixedSize(sizeHint());
+
+    Form_Load();
+}
+
+frmMain::~frmMain()
+{
+    // The player's handler reaches into the procedures; the widget may
+    // outlive them by a moment while the window's children go.
+    m_mpPlayer->setEndOfStreamHandler(nullptr);
+}
+
+void frmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    setCentralWidget(client);
+
+    const QFont bold = sansSerifFont(true);
+
+    for (int i = 0; i < int(std::size(kButtons)); ++i) {
+        const ButtonLayout &place = kButtons[i];
+        auto *button = new QPushButton(client);
+        button->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
+        button->setToolTip(QString::fromLatin1(place.toolTip));
+        if (place.caption) {
+            button->setText(QString::fromLatin1(place.caption));
+            button->setFont(bold);
+        } else {
+            button->setIcon(QIcon(QString::fromLatin1(place.picture)));
+            button->setIconSize(QSize(40, 40));
+        }
+        // Enter presses the button that has the focus.
+        button->setAutoDefault(true);
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdActions_Click(i); });
+        m_cmdActions.append(button);
+    }
+    // New is the default button, Close the cancel button (see keyPressEvent).
+    m_cmdActions[0]->setDefault(true);
+
+    m_lstPlayListView = new EntryListView(client);
+    m_lstPlayListView->setObjectName(QStringLiteral("lstPlayList"));
+    m_lstPlayListView->setGeometry(twipsRect(420, 1365, 7365, 4740));
+    m_lstPlayListView->setToolTip(QStringLiteral("Files Inside PlayList"));
+    m_lstPlayListView->setEntryList(&m_lstPlayList);
+
+    m_txtFileName = new QLineEdit(client);
+    m_txtFileName->setObjectName(QStringLiteral("txtFileName"));
+    m_txtFileName->setGeometry(twipsRect(405, 525, 7365, 330));
+    m_txtFileName->setToolTip(QStringLiteral("Open FileName"));
+    m_txtFileName->setFont(sansSerifFont(false));
+    // The box shows the playlist's path; nothing ever reads it back.
+    m_txtFileName->setReadOnly(true);
+    m_txtFileName->installEventFilter(this);
+    static_cast<LineEditTextBox *>(m_txtFileNameBox.get())->edit = m_txtFileName;
+
+    m_mpPlayer->setParent(client);
+    m_mpPlayer->setObjectName(QStringLiteral("mpPlayer"));
+    m_mpPlayer->setGeometry(twipsRect(2467, 6930, 3900, 645));
+
+    m_lblFileName = new QLabel(QStringLiteral("File Name:"), client);
+    m_lblFileName->setGeometry(twipsRect(525, 210, 2325, 330));
+    m_lblFileName->setFont(bold);
+
+    m_label1 = new QLabel(QStringLiteral("Media Files Included :"), client);
+    m_label1->setGeometry(twipsRect(525, 945, 3585, 330));
+    m_label1->setFont(bold);
+
+    // The scratch list is never seen.
+    m_lstInvisibleView = new EntryListView(client);
+    m_lstInvisibleView->setObjectName(QStringLiteral("lstInvisible"));
+    m_lstInvisibleView->setGeometry(twipsRect(8190, 315, 225, 450));
+    m_lstInvisibleView->setEntryList(&m_lstInvisible);
+    m_lstInvisibleView->setVisible(false);
+
+    // Tab order: the buttons, the list, the text box, the player.
+    QWidget *previous = m_cmdActions[0];
+    for (int i = 1; i < m_cmdActions.size(); ++i) {
+        setTabOrder(previous, m_cmdActions[i]);
+        previous = m_cmdActions[i];
+    }
+    setTabOrder(previous, m_lstPlayListView);
+    setTabOrder(m_lstPlayListView, m_txtFileName);
+    setTabOrder(m_txtFileName, m_mpPlayer);
+}
+
+void frmMain::buildMenus()
+{
+    auto build = [this](const QString &title, const MenuItemLayout *items, int count, QVector<QAction *> &actions,
+                        void (frmMain::*handler)(int)) {
+        QMenu *menu = menuBar()->addMenu(title);
+        for (int i = 0; i < count; ++i) {
+            const MenuItemLayout &item = items[i];
+            QAction *action = nullptr;
+            if (item.caption) {
+                action = menu->addAction(QString::fromLatin1(item.caption));
+                if (item.shortcut)
+                    action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+                // The shortcuts act whichever control has the focus.
+                action->setShortcutContext(Qt::WindowShortcut);
+                const int code = item.code;
+                connect(action, &QAction::triggered, this, [this, handler, code] { (this->*handler)(code); });
+            } else {
+                action = menu->addSeparator();
+            }
+            action->setData(item.code);
+            actions.append(action);
+        }
+    };
+    build(QStringLiteral("&File"), kFileMenu, int(std::size(kFileMenu)), m_fileActions,
+          &frmMain::mnuFileComponents_Click);
+    build(QStringLiteral("&Edit"), kEditMenu, int(std::size(kEditMenu)), m_editActions,
+          &frmMain::mnuEditComponents_Click);
+    build(QStringLiteral("&Help"), kHelpMenu, int(std::size(kHelpMenu)), m_helpActions,
+          &frmMain::mnuHelpComponents_Click);
+}
+
+static QAction *actionWithCode(const QVector<QAction *> &actions, int code)
+{
+    for (QAction *action : actions) {
+        if (action->data().toInt() == code)
+            return action;
+    }
+    return nullptr;
+}
+
+QAction *frmMain::mnuFileComponents(int index) const
+{
+    return actionWithCode(m_fileActions, index);
+}
+
+QAction *frmMain::mnuEditComponents(int index) const
+{
+    return actionWithCode(m_editActions, index);
+}
+
+QAction *frmMain::mnuHelpComponents(int index) const
+{
+    return actionWithCode(m_helpActions, index);
+}
+
+void frmMain::Form_Load()
+{
+    m_state.blnListEmpty = true;
+    m_state.blnUntitled = true;
+    m_state.blnModified = false;
+    m_txtFileName->setText(QStringLiteral("Untitled"));
+}
+
+void frmMain::DoSearch()
+{
+    m_folderSearch.DoSearch();
+}
+
+void frmMain::ShowAbout()
+{
+    // Made afresh for each showing and gone when it closes. Message boxes a
+    // test put in place reach it too; otherwise it has its own, over it.
+    frmAbout::Services services;
+    if (!m_ownMessages)
+        services.messages = &m_messages;
+    frmAbout about(services, this);
+    about.exec();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (m_ending) {
+        event->accept();
+        return;
+    }
+    if (m_documentCommands.UnloadMain())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmMain::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that neither the list nor the text box used: Enter runs the
+    // default button (New), Esc the cancel button (Close).
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        m_cmdActions[0]->click();
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        m_cmdActions[5]->click();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // A line edit claims Ctrl+C, Ctrl+X, Ctrl+A and the like for itself.
+    // The menu shortcuts win here: Ctrl+C is Clear, not copy.
+    if (watched == m_txtFileName && event->type() == QEvent::ShortcutOverride) {
+        auto *keyEvent = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(keyEvent->keyCombination());
+        for (const QVector<QAction *> *actions : {&m_fileActions, &m_editActions, &m_helpActions}) {
+            for (QAction *action : *actions) {
+                if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                    event->ignore();
+                    return true;
+                }
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "ui/CommandRouter.h"
+#include "ui/MainProcedures.h"
+#include "commands/DocumentCommands.h"
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "document/PlaylistFile.h"
+#include "document/TextBox.h"
+#include "ui/FolderSearch.h"
+#include "commands/ListEditing.h"
+#include "platform/ProgramControl.h"
+#include "playback/Playback.h"
+
+#include <QMainWindow>
+#include <QVector>
+
+#include <memory>
+
+class EntryListView;
+class FileDialogControl;
+class MediaPlayerWidget;
+class MessageBoxes;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// What a test may put in place of the main window's real message boxes,
+// file dialog and program end; null means the real one.
+struct frmMainServices {
+    MessageBoxes *messages = nullptr;
+    FileDialogControl *fileDialog = nullptr;
+    ProgramControl *program = nullptr;
+};
+
+// The main window: the playlist's path, its entries, the buttons and menus
+// that lead to the commands, and the media player.
+class frmMain : public QMainWindow, public MainProcedures {
+    Q_OBJECT
+
+public:
+    using Services = frmMainServices;
+
+    explicit frmMain(const Services &services = Services(), QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // The document, as the commands see it.
+    DocumentState &state() { return m_state; }
+    EntryList &playList() { return m_lstPlayList; }
+    EntryList &scratchList() { return m_lstInvisible; }
+
+    // The controls, by their names.
+    EntryListView *lstPlayList() const { return m_lstPlayListView; }
+    EntryListView *lstInvisible() const { return m_lstInvisibleView; }
+    QLineEdit *txtFileName() const { return m_txtFileName; }
+    QPushButton *cmdActions(int index) const { return m_cmdActions.value(index); }
+    QAction *mnuFileComponents(int index) const;
+    QAction *mnuEditComponents(int index) const;
+    QAction *mnuHelpComponents(int index) const;
+    MediaPlayerWidget *mpPlayer() const { return m_mpPlayer; }
+
+    // The routing.
+    void cmdActions_Click(int Index) { m_router.cmdActions_Click(Index); }
+    void mnuFileComponents_Click(int Index) { m_router.mnuFileComponents_Click(Index); }
+    void mnuEditComponents_Click(int Index) { m_router.mnuEditComponents_Click(Index); }
+    void mnuHelpComponents_Click(int Index) { m_router.mnuHelpComponents_Click(Index); }
+
+    // The procedures.
+    void FileNew() override { m_documentCommands.FileNew(); }
+    void MenuFileOpen() override { m_documentCommands.MenuFileOpen(); }
+    void OpenFile(const QString &strFile) { m_documentCommands.OpenFile(strFile); }
+    void FileSave() override { m_documentCommands.FileSave(); }
+    void FileSaveAs() override { m_documentCommands.FileSaveAs(); }
+    void CloseProg() override { m_documentCommands.CloseProg(); }
+    void ReadFile() { m_playlistFile.ReadFile(); }
+    bool WriteFile() { return m_playlistFile.WriteFile(); }
+    void AddFile() override { m_listEditing.AddFile(); }
+    void AddToList(const QString &strSongFileNames) { m_listEditing.AddToList(strSongFileNames); }
+    void RemoveSelected() override { m_listEditing.RemoveSelected(); }
+    void MoveSelectedUp() override { m_listEditing.MoveSelectedUp(); }
+    void MoveSelectedDown() override { m_listEditing.MoveSelectedDown(); }
+    void DoSearch() override;
+    void ShowAbout() override;
+    void PlayFile(int intIndex) { m_playback.PlayFile(intIndex); }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    class LineEditTextBox;
+    class ApplicationEnd;
+
+    void buildControls();
+    void buildMenus();
+    void Form_Load();
+
+    // Document
+    EntryList m_lstPlayList;
+    EntryList m_lstInvisible;
+    DocumentState m_state;
+
+    bool m_ending = false;
+
+    // Controls
+    QLabel *m_lblFileName = nullptr;
+    QLabel *m_label1 = nullptr;
+    QLineEdit *m_txtFileName = nullptr;
+    EntryListView *m_lstPlayListView = nullptr;
+    EntryListView *m_lstInvisibleView = nullptr;
+    QVector<QPushButton *> m_cmdActions;
+    QVector<QAction *> m_fileActions;
+    QVector<QAction *> m_editActions;
+    QVector<QAction *> m_helpActions;
+    // Made first, so the procedures can hold it; placed with the others.
+    MediaPlayerWidget *m_mpPlayer;
+
+    // Services
+    std::unique_ptr<TextBox> m_txtFileNameBox;
+    std::unique_ptr<MessageBoxes> m_ownMessages;
+    std::unique_ptr<FileDialogControl> m_ownFileDialog;
+    std::unique_ptr<ProgramControl> m_ownProgram;
+    MessageBoxes &m_messages;
+    FileDialogControl &m_fdlgOpenBox;
+    ProgramControl &m_program;
+
+    // Procedures
+    PlaylistFile m_playlistFile;
+    Playback m_playback;
+    DocumentCommands m_documentCommands;
+    ListEditing m_listEditing;
+    FolderSearch m_folderSearch;
+    CommandRouter m_router;
+};

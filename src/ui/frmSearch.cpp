@@ -1,0 +1,178 @@
+#include "ui/frmSearch.h"
+
+#include "ui/ClassicFonts.h"
+#include "ui/Twips.h"
+#include "document/EntryList.h"
+#include "ui/DirectoryList.h"
+#include "ui/DriveList.h"
+#include "platform/FolderEnumerator.h"
+#include "platform/PathSeparator.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+// Client area of the dialog.
+constexpr int kClientWidth = 5220;
+constexpr int kClientHeight = 6345;
+
+} // namespace
+
+frmSearch::frmSearch(EntryList &lstPlayList) : QDialog(nullptr), m_list(lstPlayList)
+{
+    setWindowTitle(QStringLiteral("Choose Options for Searching"));
+    // Fixed dialog border: a title and a close box, nothing to minimise or
+    // maximise.
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    setSizeGripEnabled(false);
+
+    buildControls();
+    Form_Load();
+
+    // Connected after loading: only the user's later changes run them.
+    connect(m_drvDrives, &QComboBox::currentIndexChanged, this, [this] { drvDrives_Change(); });
+    connect(m_dirDirectory, &DirectoryList::pathChanged, this, [this] { dirDirectory_Change(); });
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+void frmSearch::buildControls()
+{
+    const QFont bold = sansSerifFont(true);
+    auto label = [this, &bold](const QString &caption, int top) {
+        auto *l = new QLabel(caption, this);
+        l->setGeometry(twipsRect(105, top, 3060, 330));
+        l->setFont(bold);
+        return l;
+    };
+    auto button = [this, &bold](const QString &caption, int top) {
+        auto *b = new QPushButton(caption, this);
+        b->setGeometry(twipsRect(3570, top, 1485, 540));
+        b->setFont(bold);
+        // No default button: Enter presses neither of them.
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        return b;
+    };
+
+    m_lblPath = label(QStringLiteral("Directory Chosen :"), 105);
+
+    m_txtDirectory = new QLineEdit(this);
+    m_txtDirectory->setObjectName(QStringLiteral("txtDirectory"));
+    m_txtDirectory->setGeometry(twipsRect(105, 525, 3060, 330));
+
+    m_lblDirectory = label(QStringLiteral("Choose Directory :"), 945);
+
+    // Each load starts at the program's current folder and its drive.
+    m_dirDirectory = new DirectoryList(this);
+    m_dirDirectory->setObjectName(QStringLiteral("dirDirectory"));
+    m_dirDirectory->setGeometry(twipsRect(105, 1365, 3060, 2790));
+    m_dirDirectory->setPath(QDir::currentPath());
+
+    m_label1 = label(QStringLiteral("Choose Drive :"), 4305);
+
+    m_drvDrives = new DriveList(this);
+    m_drvDrives->setObjectName(QStringLiteral("drvDrives"));
+    m_drvDrives->setGeometry(twipsRect(105, 4725, 3060, 315));
+    m_drvDrives->chooseDriveOf(m_dirDirectory->path());
+
+    m_label2 = label(QStringLiteral("Choose Extension :"), 5250);
+
+    m_cboExtensions = new QComboBox(this);
+    m_cboExtensions->setObjectName(QStringLiteral("cboExtensions"));
+    m_cboExtensions->setGeometry(twipsRect(105, 5670, 3060, 315));
+    m_cboExtensions->setEditable(true);
+    // The pattern is typed or picked; what is typed is not added to the
+    // list, and nothing is completed behind the user's back.
+    m_cboExtensions->setInsertPolicy(QComboBox::NoInsert);
+    m_cboExtensions->setCompleter(nullptr);
+
+    m_cmdOk = button(QStringLiteral("&Ok"), 4935);
+    m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    m_command1 = button(QStringLiteral("&Cancel"), 5670);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+
+    setTabOrder(m_txtDirectory, m_dirDirectory);
+    setTabOrder(m_dirDirectory, m_drvDrives);
+    setTabOrder(m_drvDrives, m_cboExtensions);
+    setTabOrder(m_cboExtensions, m_cmdOk);
+    setTabOrder(m_cmdOk, m_command1);
+}
+
+void frmSearch::Form_Load()
+{
+    m_cboExtensions->setEditText(QStringLiteral("*.*"));
+    m_cboExtensions->addItems({QStringLiteral("*.avi"), QStringLiteral("*.mpg"), QStringLiteral("*.dat"),
+                               QStringLiteral("*.wav"), QStringLiteral("*.mp3"), QStringLiteral("*.mid"),
+                               QStringLiteral("*.asf"), QStringLiteral("*.*")});
+    // Filling an empty combo box picks its first item; the pattern set
+    // above stays, with no item picked.
+    m_cboExtensions->setCurrentIndex(-1);
+    m_cboExtensions->setEditText(QStringLiteral("*.*"));
+
+    // As the directory list gives it: a separator at the end only for a root.
+    m_txtDirectory->setText(m_dirDirectory->path());
+}
+
+void frmSearch::endDirectoryTextWithSeparator()
+{
+    const QString text = m_txtDirectory->text();
+    if (!text.endsWith(pathSeparator()))
+        m_txtDirectory->setText(text + pathSeparator());
+}
+
+void frmSearch::drvDrives_Change()
+{
+    // A drive that cannot be opened leaves the folder where it was.
+    m_dirDirectory->setPath(m_drvDrives->drive());
+    m_txtDirectory->setText(m_dirDirectory->path());
+    endDirectoryTextWithSeparator();
+}
+
+void frmSearch::dirDirectory_Change()
+{
+    m_txtDirectory->setText(m_dirDirectory->path());
+    endDirectoryTextWithSeparator();
+}
+
+void frmSearch::cmdOk_Click()
+{
+    endDirectoryTextWithSeparator();
+    const QString folder = m_txtDirectory->text();
+    QStringList entries = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText());
+    for (QString &entry : entries)
+        entry.prepend(folder);
+    m_list.appendAll(entries);
+    hide();
+}
+
+void frmSearch::Command1_Click()
+{
+    hide();
+}
+
+void frmSearch::closeEvent(QCloseEvent *event)
+{
+    // The close box unloads the dialog rather than hiding it.
+    m_unloaded = true;
+    event->accept();
+}
+
+void frmSearch::keyPressEvent(QKeyEvent *event)
+{
+    // Esc presses "&Cancel", the cancel button.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && event->key() == Qt::Key_Escape) {
+        m_command1->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

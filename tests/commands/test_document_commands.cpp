@@ -1,0 +1,457 @@
+#include "commands/DocumentCommands.h"
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "document/PlaylistStore.h"
+#include "document/TextBox.h"
+#include "playback/MediaPlayerControl.h"
+#include "playback/Playback.h"
+#include "support/FakeServices.h"
+
+#include <QHash>
+#include <QTest>
+
+// Every command of the document, as rows: the state before, the user's
+// answers, what happened in which order, and the state after.
+//
+// What happened is one log of events, each with the flags at that moment
+// (M/m modified, U/u untitled, E/e list empty), so the order of the steps
+// shows:
+//   ask 51 / ask 52    the save question with three / two buttons
+//   ask 16             the "List Is Empty" refusal
+//   open 36864 / save 2  the file dialog shown, with its flags
+//   read PATH FLAGS    the store read the playlist
+//   write PATH FLAGS   the store wrote it
+//   play TEXT @INDEX FLAGS  the player was given an entry
+//   end                the program was ended
+
+namespace {
+
+QString flags(const DocumentState &state)
+{
+    return QString(state.blnModified ? 'M' : 'm') + (state.blnUntitled ? 'U' : 'u')
+           + (state.blnListEmpty ? 'E' : 'e');
+}
+
+// The playlist files the store knows; any other path reads as no entries,
+// as a file that cannot be opened does.
+const QHash<QString, QStringList> kFiles{
+    {"/p/list.m3u", {"/m/a.wav", "/m/b.wav"}},
+    {"/p/empty.pls", {}},
+};
+
+// Writes nothing; reads from kFiles. A path in `failing` cannot be written.
+class RecordingStore : public PlaylistStore {
+public:
+    RecordingStore(DocumentState &state, EntryList &list, TextBox &text, QStringList &log)
+        : m_state(state), m_list(list), m_text(text), m_log(log)
+    {
+    }
+    QStringList failing;
+    QHash<QString, QStringList> written;
+
+    void ReadFile() override
+    {
+        m_log << QStringLiteral("read %1 %2").arg(m_state.strCurrentFile, flags(m_state));
+        m_list.clear();
+        m_text.setText(m_state.strCurrentFile);
+        for (const QString &entry : kFiles.value(m_state.strCurrentFile))
+            m_list.append(entry);
+    }
+    bool WriteFile() override
+    {
+        m_log << QStringLiteral("write %1 %2").arg(m_state.strCurrentFile, flags(m_state));
+        if (failing.contains(m_state.strCurrentFile))
+            return false;
+        QStringList entries;
+        for (int i = 0; i < m_list.count(); ++i)
+            entries << m_list.text(i);
+        written.insert(m_state.strCurrentFile, entries);
+        return true;
+    }
+
+private:
+    DocumentState &m_state;
+    EntryList &m_list;
+    TextBox &m_text;
+    QStringList &m_log;
+};
+
+class LoggingPlayer : public MediaPlayerControl {
+public:
+    LoggingPlayer(DocumentState &state, QStringList &log) : m_state(state), m_log(log) {}
+    void setSource(const QString &source) override
+    {
+        m_log << QStringLiteral("play %1 @%2 %3").arg(source).arg(m_state.intPlayIndex).arg(flags(m_state));
+    }
+
+private:
+    DocumentState &m_state;
+    QStringList &m_log;
+};
+
+// The scripted dialog, with each show logged.
+class LoggingDialog : public FileDialogControl {
+public:
+    explicit LoggingDialog(QStringList &log) : m_log(log) {}
+    ScriptedFileDialog script;
+    void setFilter(const QString &filter) override { script.setFilter(filter); }
+    void setFlags(qint32 flags) override
+    {
+        m_flags = flags;
+        script.setFlags(flags);
+    }
+    void ShowOpen() override
+    {
+        m_log << QStringLiteral("open %1").arg(m_flags);
+        script.ShowOpen();
+    }
+    void ShowSave() override
+    {
+        m_log << QStringLiteral("save %1").arg(m_flags);
+        script.ShowSave();
+    }
+    bool Cancelled() const override { return script.Cancelled(); }
+    QString FileName() const override { return script.FileName(); }
+
+private:
+    QStringList &m_log;
+    qint32 m_flags = 0;
+};
+
+class LoggingProgram : public ProgramControl {
+public:
+    explicit LoggingProgram(QStringList &log) : m_log(log) {}
+    void End() override { m_log << QStringLiteral("end"); }
+
+private:
+    QStringList &m_log;
+};
+
+// The main window's document with fakes for everything around it.
+struct Document {
+    QStringList log;
+    DocumentState state;
+    EntryList list;
+    PlainTextBox txtFileName;
+    ScriptedMessageBoxes messages;
+    LoggingDialog dialog{log};
+    RecordingStore store{state, list, txtFileName, log};
+    LoggingPlayer player{state, log};
+    Playback playback{list, state, player};
+    LoggingProgram program{log};
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program};
+
+    Document()
+    {
+        messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
+            log << QStringLiteral("ask %1").arg(asked.style);
+        };
+    }
+
+    // Sets the state from "MUE"-style flags; a titled document shows its
+    // path, an untitled one "Untitled".
+    void set(const QString &before, const QString &file, const QStringList &entries)
+    {
+        state.blnModified = before.at(0) == 'M';
+        state.blnUntitled = before.at(1) == 'U';
+        state.blnListEmpty = before.at(2) == 'E';
+        state.strCurrentFile = file;
+        state.intPlayIndex = 5;
+        txtFileName.setText(state.blnUntitled ? QStringLiteral("Untitled") : file);
+        for (const QString &entry : entries)
+            list.append(entry);
+    }
+
+    QStringList entries() const
+    {
+        QStringList out;
+        for (int i = 0; i < list.count(); ++i)
+            out << list.text(i);
+        return out;
+    }
+};
+
+} // namespace
+
+class TestDocumentCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateTable_data();
+    void stateTable();
+    void openPlaysAndSelectsTheFirstEntryOnly();
+    void newLeavesThePlayerAlone();
+    void saveAsConvertsByTheNewName();
+    void saveWritesAListThatRemoveEmptied();
+    void aFailedWriteLeavesTheListToBeSavedAgain();
+};
+
+void TestDocumentCommands::stateTable_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("before");       // flags
+    QTest::addColumn<QString>("file");         // strCurrentFile before
+    QTest::addColumn<QList<int>>("answers");   // to the message boxes, in order
+    QTest::addColumn<QStringList>("choices");  // in the file dialogs; "" cancels
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<QString>("after");        // flags
+    QTest::addColumn<QString>("fileAfter");    // strCurrentFile after
+    QTest::addColumn<QString>("textAfter");    // txtFileName after
+    QTest::addColumn<QStringList>("entriesAfter");
+    QTest::addColumn<int>("playIndexAfter");
+
+    const QString old = "/p/old.m3u";
+    const QStringList ab{"/m/a.wav", "/m/b.wav"};
+    const QStringList x{"/m/x.wav"};
+    const int Yes = MessageBoxes::Yes, No = MessageBoxes::No, Cancel = MessageBoxes::Cancel;
+    using L = QStringList;
+    using A = QList<int>;
+
+    // New
+    QTest::newRow("new, unmodified") << "New" << "mue" << old << A{} << L{} << L{} << "mUE" << old << "Untitled"
+                                     << L{} << 5;
+    QTest::newRow("new, modified, No") << "New" << "Mue" << old << A{No} << L{} << L{"ask 51"} << "mUE" << old
+                                       << "Untitled" << L{} << 5;
+    QTest::newRow("new, modified, Cancel") << "New" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"} << "Mue"
+                                           << old << old << x << 5;
+    QTest::newRow("new, modified, Yes saves titled, then new")
+        << "New" << "Mue" << old << A{Yes} << L{} << L{"ask 51", "write /p/old.m3u mue"} << "mUE" << old
+        << "Untitled" << L{} << 5;
+    QTest::newRow("new, Yes untitled, save dialog cancelled: new anyway")
+        << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask 51", "save 2"} << "mUE" << old << "Untitled" << L{}
+        << 5;
+    QTest::newRow("new after Clear, Yes: refused, then new anyway")
+        << "New" << "MuE" << old << A{Yes} << L{} << L{"ask 51", "ask 16"} << "mUE" << old << "Untitled" << L{}
+        << 5;
+
+    // Open
+    QTest::newRow("open, unmodified")
+        << "Open" << "mUE" << "" << A{} << L{"/p/list.m3u"}
+        << L{"open 36864", "read /p/list.m3u mUE", "play /m/a.wav @0 mUE"} << "mue" << "/p/list.m3u"
+        << "/p/list.m3u" << ab << 0;
+    QTest::newRow("open a file with no entries: nothing plays, not empty")
+        << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open 36864", "read /p/empty.pls mue"} << "mue"
+        << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;
+    QTest::newRow("open a file that cannot be read: same as empty")
+        << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open 36864", "read /p/gone.m3u mUE"} << "mue"
+        << "/p/gone.m3u" << "/p/gone.m3u" << L{} << 0;
+    QTest::newRow("open cancelled") << "Open" << "mue" << old << A{} << L{""} << L{"open 36864"} << "mue" << old
+                                    << old << x << 5;
+    QTest::newRow("open, modified, No, then cancelled: still modified")
+        << "Open" << "Mue" << old << A{No} << L{""} << L{"ask 51", "open 36864"} << "Mue" << old << old << x << 5;
+    QTest::newRow("open, modified, Cancel") << "Open" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"} << "Mue"
+                                            << old << old << x << 5;
+    QTest::newRow("open, Yes titled: saved, then opened")
+        << "Open" << "Mue" << old << A{Yes} << L{"/p/list.m3u"}
+        << L{"ask 51", "write /p/old.m3u mue", "open 36864", "read /p/list.m3u mue", "play /m/a.wav @0 mue"}
+        << "mue" << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
+    QTest::newRow("open, Yes untitled, save cancelled: open dialog follows")
+        << "Open" << "MUe" << "" << A{Yes} << L{"", "/p/list.m3u"}
+        << L{"ask 51", "save 2", "open 36864", "read /p/list.m3u MUe", "play /m/a.wav @0 MUe"} << "mue"
+        << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
+
+    // Save
+    QTest::newRow("save, empty list: refused") << "Save" << "MUE" << "" << A{} << L{} << L{"ask 16"} << "MUE" << ""
+                                               << "Untitled" << L{} << 5;
+    QTest::newRow("save, titled, unmodified: written without a question")
+        << "Save" << "mue" << old << A{} << L{} << L{"write /p/old.m3u mue"} << "mue" << old << old << x << 5;
+    QTest::newRow("save, titled, modified") << "Save" << "Mue" << old << A{} << L{} << L{"write /p/old.m3u mue"}
+                                            << "mue" << old << old << x << 5;
+    QTest::newRow("save after New: asks a name despite the old path")
+        << "Save" << "MUe" << old << A{} << L{"/p/new.pls"} << L{"save 2", "write /p/new.pls mue"} << "mue"
+        << "/p/new.pls" << "/p/new.pls" << x << 5;
+    QTest::newRow("save, untitled, dialog cancelled") << "Save" << "MUe" << old << A{} << L{""} << L{"save 2"}
+                                                      << "MUe" << old << "Untitled" << x << 5;
+
+    // Save As
+    QTest::newRow("save as, empty list: refused") << "SaveAs" << "mUE" << "" << A{} << L{} << L{"ask 16"}
+                                                  << "mUE" << "" << "Untitled" << L{} << 5;
+    QTest::newRow("save as, titled: new name") << "SaveAs" << "mue" << old << A{} << L{"/p/new.pls"}
+                                               << L{"save 2", "write /p/new.pls mue"} << "mue" << "/p/new.pls"
+                                               << "/p/new.pls" << x << 5;
+    QTest::newRow("save as, cancelled") << "SaveAs" << "Mue" << old << A{} << L{""} << L{"save 2"} << "Mue" << old
+                                        << old << x << 5;
+
+    // Close
+    QTest::newRow("close, unmodified: ends at once") << "Close" << "mue" << old << A{} << L{} << L{"end"} << "mue"
+                                                     << old << old << x << 5;
+    QTest::newRow("close, Cancel: keeps running") << "Close" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"}
+                                                  << "Mue" << old << old << x << 5;
+    QTest::newRow("close, No") << "Close" << "Mue" << old << A{No} << L{} << L{"ask 51", "end"} << "Mue" << old
+                               << old << x << 5;
+    QTest::newRow("close, Yes titled") << "Close" << "Mue" << old << A{Yes} << L{}
+                                       << L{"ask 51", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
+                                       << 5;
+    QTest::newRow("close, Yes untitled, dialog cancelled: ends anyway")
+        << "Close" << "MUe" << old << A{Yes} << L{""} << L{"ask 51", "save 2", "end"} << "MUe" << old
+        << "Untitled" << x << 5;
+    QTest::newRow("close, Yes on an empty list: refused, ends anyway")
+        << "Close" << "MuE" << old << A{Yes} << L{} << L{"ask 51", "ask 16", "end"} << "MuE" << old << old << L{}
+        << 5;
+
+    // Closing the window
+    QTest::newRow("window, unmodified") << "Unload" << "mue" << old << A{} << L{} << L{"end"} << "mue" << old
+                                        << old << x << 5;
+    QTest::newRow("window, No") << "Unload" << "Mue" << old << A{No} << L{} << L{"ask 52", "end"} << "Mue" << old
+                                << old << x << 5;
+    QTest::newRow("window, Yes titled") << "Unload" << "Mue" << old << A{Yes} << L{}
+                                        << L{"ask 52", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
+                                        << 5;
+    QTest::newRow("window, Yes untitled, name chosen")
+        << "Unload" << "MUe" << "" << A{Yes} << L{"/p/new.m3u"} << L{"ask 52", "save 2", "write /p/new.m3u mue", "end"}
+        << "mue" << "/p/new.m3u" << "/p/new.m3u" << x << 5;
+    QTest::newRow("window, Yes untitled, dialog cancelled: ends anyway")
+        << "Unload" << "MUe" << "" << A{Yes} << L{""} << L{"ask 52", "save 2", "end"} << "MUe" << "" << "Untitled"
+        << x << 5;
+    QTest::newRow("window, a Cancel from the box counts as No")
+        << "Unload" << "Mue" << old << A{Cancel} << L{} << L{"ask 52", "end"} << "Mue" << old << old << x << 5;
+}
+
+void TestDocumentCommands::stateTable()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, before);
+    QFETCH(QString, file);
+    QFETCH(QList<int>, answers);
+    QFETCH(QStringList, choices);
+
+    Document doc;
+    // Only a list flagged empty starts without entries.
+    doc.set(before, file, before.at(2) == 'E' ? QStringList{} : QStringList{"/m/x.wav"});
+    for (int answer : answers)
+        doc.messages.answers.enqueue(answer);
+    for (const QString &choice : choices)
+        doc.dialog.script.choices.enqueue(choice.isEmpty() ? QString() : choice);
+
+    bool windowMayClose = true;
+    if (command == "New")
+        doc.commands.FileNew();
+    else if (command == "Open")
+        doc.commands.MenuFileOpen();
+    else if (command == "Save")
+        doc.commands.FileSave();
+    else if (command == "SaveAs")
+        doc.commands.FileSaveAs();
+    else if (command == "Close")
+        doc.commands.CloseProg();
+    else if (command == "Unload")
+        windowMayClose = doc.commands.UnloadMain();
+    else
+        QFAIL("unknown command");
+
+    QTEST(doc.log, "log");
+    QTEST(flags(doc.state), "after");
+    QTEST(doc.state.strCurrentFile, "fileAfter");
+    QTEST(doc.txtFileName.text(), "textAfter");
+    QTEST(doc.entries(), "entriesAfter");
+    QTEST(doc.state.intPlayIndex, "playIndexAfter");
+    if (command == "Unload")
+        QCOMPARE(windowMayClose, doc.log.contains("end")); // the window closes only as the program ends
+    // Every answer and every choice was used: nothing more was asked.
+    QVERIFY(doc.messages.answers.isEmpty());
+    QVERIFY(doc.dialog.script.choices.isEmpty());
+
+    // The questions and dialogs look as they must.
+    for (const ScriptedMessageBoxes::Asked &asked : doc.messages.asked) {
+        if (asked.style == 16) {
+            QCOMPARE(asked.prompt, QString("List Is Empty\r\nCan't Save it"));
+            QCOMPARE(asked.title, QString()); // the application title
+        } else {
+            QCOMPARE(asked.prompt, QString("Save Open File?"));
+            QCOMPARE(asked.title, QString("Save?"));
+        }
+    }
+    for (const ScriptedFileDialog::Shown &shown : doc.dialog.script.shown) {
+        QCOMPARE(shown.filter, QString("Play List Files (*.m3u)|*.m3u|Play List Files(*.pls)|*.pls|"
+                                       "All Files (*.*)|*.*|"));
+    }
+}
+
+void TestDocumentCommands::openPlaysAndSelectsTheFirstEntryOnly()
+{
+    Document doc;
+    doc.set("mUE", "", {});
+    doc.dialog.script.choices.enqueue("/p/list.m3u");
+    doc.commands.MenuFileOpen();
+    QCOMPARE(doc.list.markedCount(), 1);
+    QVERIFY(doc.list.isMarked(0));
+}
+
+void TestDocumentCommands::newLeavesThePlayerAlone()
+{
+    // The item playing plays on; its end then finds the list empty.
+    Document doc;
+    doc.set("Mue", "/p/old.m3u", {"/m/a.wav", "/m/b.wav"});
+    doc.messages.answers.enqueue(MessageBoxes::No);
+    doc.commands.FileNew();
+    QCOMPARE(doc.log, QStringList{"ask 51"});
+    doc.playback.mpPlayer_EndOfStream(0);
+    QCOMPARE(doc.log.last(), QString("play  @5 mUE"));
+}
+
+void TestDocumentCommands::saveAsConvertsByTheNewName()
+{
+    // The store chooses the format by the path it is given; Save As hands
+    // it the new name, and later Saves keep to it.
+    Document doc;
+    doc.set("mue", "/p/old.m3u", {"/m/a.wav"});
+    doc.dialog.script.choices.enqueue("/p/new.pls");
+    doc.commands.FileSaveAs();
+    doc.commands.FileSave();
+    QCOMPARE(doc.log, (QStringList{"save 2", "write /p/new.pls mue", "write /p/new.pls mue"}));
+    QCOMPARE(doc.store.written.value("/p/new.pls"), QStringList{"/m/a.wav"});
+}
+
+void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
+{
+    // Remove leaves the list flagged not empty, so Save writes no entries.
+    Document doc;
+    doc.set("Mue", "/p/old.m3u", {});
+    doc.commands.FileSave();
+    QCOMPARE(doc.log, QStringList{"write /p/old.m3u mue"});
+    QVERIFY(doc.store.written.contains("/p/old.m3u"));
+    QCOMPARE(doc.store.written.value("/p/old.m3u"), QStringList{});
+}
+
+void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
+{
+    // A write that fails (the user has been told why) must not lose the
+    // list: the command that asked for the save stops, and the list counts
+    // as modified, so discarding it asks again.
+    for (const QString &command : {"New", "Open", "Close", "Unload", "Save"}) {
+        Document doc;
+        doc.set("Mue", "/p/old.m3u", {"/m/a.wav"});
+        doc.store.failing << "/p/old.m3u";
+        doc.messages.answers.enqueue(MessageBoxes::Yes);
+        bool windowMayClose = true;
+        if (command == QLatin1String("New"))
+            doc.commands.FileNew();
+        else if (command == QLatin1String("Open"))
+            doc.commands.MenuFileOpen();
+        else if (command == QLatin1String("Close"))
+            doc.commands.CloseProg();
+        else if (command == QLatin1String("Unload"))
+            windowMayClose = doc.commands.UnloadMain();
+        else
+            doc.commands.FileSave();
+
+        const QString expectedAsk = command == QLatin1String("Unload") ? "ask 52" : "ask 51";
+        const QStringList expectedLog = command == QLatin1String("Save")
+                                            ? QStringList{"write /p/old.m3u mue"}
+                                            : QStringList{expectedAsk, "write /p/old.m3u mue"};
+        QCOMPARE(doc.log, expectedLog);
+        QVERIFY(!windowMayClose || command != QLatin1String("Unload")); // the window stays open
+        QCOMPARE(flags(doc.state), QString("Mue"));
+        QCOMPARE(doc.entries(), QStringList{"/m/a.wav"});
+
+        // Asked again, and this time the write works.
+        doc.store.failing.clear();
+        doc.messages.answers.enqueue(MessageBoxes::Yes);
+        doc.log.clear();
+        doc.commands.CloseProg();
+        QCOMPARE(doc.log, (QStringList{"ask 51", "write /p/old.m3u mue", "end"}));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestDocumentCommands)
+#include "test_document_commands.moc"

@@ -1,0 +1,270 @@
+#include "ui/frmMain.h"
+#include "ui/EntryListView.h"
+#include "ui/MediaPlayerWidget.h"
+#include "support/FakeServices.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+// The real main window, offscreen: layout, captions, menus, the state after
+// load, and the keys that reach commands.
+class TestMainWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void stateAfterLoad();
+    void windowIsFixedWithoutMaximise();
+    void buttons_data();
+    void buttons();
+    void controlsStandWhereTheLayoutPutsThem();
+    void menus_data();
+    void menus();
+    void shortcutsWinInsideTheTextBox();
+    void enterRunsNewFromListAndTextBox();
+    void enterOnAFocusedButtonPressesThatButton();
+    void escapeRunsClose();
+    void buttonClickRunsItsCommand();
+
+private:
+    void fillList(int count);
+
+    ScriptedMessageBoxes *m_messages = nullptr;
+    ScriptedFileDialog *m_dialog = nullptr;
+    RecordingProgram *m_program = nullptr;
+    frmMain *m_window = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_messages = new ScriptedMessageBoxes;
+    m_dialog = new ScriptedFileDialog;
+    m_program = new RecordingProgram;
+    m_window = new frmMain(frmMain::Services{m_messages, m_dialog, m_program});
+    m_window->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestMainWindow::cleanup()
+{
+    delete m_window;
+    delete m_messages;
+    delete m_dialog;
+    delete m_program;
+}
+
+void TestMainWindow::fillList(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_window->playList().append(QStringLiteral("/music/%1.mp3").arg(i));
+}
+
+void TestMainWindow::stateAfterLoad()
+{
+    const DocumentState &state = m_window->state();
+    QCOMPARE(state.strCurrentFile, QString());
+    QCOMPARE(state.blnModified, false);
+    QCOMPARE(state.blnUntitled, true);
+    QCOMPARE(state.blnListEmpty, true);
+    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(m_window->txtFileName()->text(), QString("Untitled"));
+    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->scratchList().count(), 0);
+    QCOMPARE(m_window->windowTitle(), QString("Quorvale"));
+    QVERIFY(!m_window->lstInvisible()->isVisible());
+    QVERIFY(m_window->lstPlayList()->isVisible());
+}
+
+void TestMainWindow::windowIsFixedWithoutMaximise()
+{
+    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
+    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    // Client area 8835 x 7710 twips under the menu bar.
+    QCOMPARE(m_window->centralWidget()->size(), QSize(589, 514));
+}
+
+void TestMainWindow::buttons_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QRect>("geometry");
+    QTest::newRow("0") << 0 << "&New" << "New File" << QRect(24, 420, 78, 29);
+    QTest::newRow("1") << 1 << "&Open" << "Open An Existing File" << QRect(117, 420, 78, 29);
+    QTest::newRow("2") << 2 << "&Save" << "Save Open File" << QRect(209, 420, 78, 29);
+    QTest::newRow("3") << 3 << "Save &As" << "Save Open File As" << QRect(302, 420, 78, 29);
+    QTest::newRow("4") << 4 << "Sea&rch" << "search For Files In Specific Folder" << QRect(394, 420, 78, 29);
+    QTest::newRow("5") << 5 << "&Close" << "Close Program" << QRect(486, 420, 78, 29);
+    QTest::newRow("6") << 6 << "" << "Add To List" << QRect(532, 91, 43, 43);
+    QTest::newRow("7") << 7 << "" << "Remove From List" << QRect(532, 161, 43, 43);
+    QTest::newRow("8") << 8 << "" << "Shift Up" << QRect(532, 227, 43, 43);
+    QTest::newRow("9") << 9 << "" << "Shift Down" << QRect(532, 296, 43, 43);
+    QTest::newRow("10") << 10 << "" << "Clear List" << QRect(532, 364, 43, 43);
+}
+
+void TestMainWindow::buttons()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    QFETCH(QString, toolTip);
+    QFETCH(QRect, geometry);
+    QPushButton *button = m_window->cmdActions(index);
+    QVERIFY(button);
+    QCOMPARE(button->text(), caption);
+    QCOMPARE(button->toolTip(), toolTip);
+    QCOMPARE(button->geometry(), geometry);
+    if (caption.isEmpty()) {
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->iconSize(), QSize(40, 40));
+    } else {
+        QCOMPARE(button->font().family(), QString("MS Sans Serif"));
+        QVERIFY(button->font().bold());
+        QCOMPARE(button->font().pointSizeF(), 9.75);
+    }
+    QCOMPARE(button->isDefault(), index == 0);
+    QVERIFY(!m_window->cmdActions(11));
+}
+
+void TestMainWindow::controlsStandWhereTheLayoutPutsThem()
+{
+    QCOMPARE(m_window->lstPlayList()->geometry(), QRect(28, 91, 491, 316));
+    QCOMPARE(m_window->lstPlayList()->toolTip(), QString("Files Inside PlayList"));
+    QCOMPARE(m_window->txtFileName()->geometry(), QRect(27, 35, 491, 22));
+    QCOMPARE(m_window->txtFileName()->toolTip(), QString("Open FileName"));
+    QCOMPARE(m_window->txtFileName()->font().bold(), false);
+    QCOMPARE(m_window->mpPlayer()->geometry(), QRect(164, 462, 260, 43));
+    QCOMPARE(m_window->lstInvisible()->geometry(), QRect(546, 21, 15, 30));
+
+    const auto labels = m_window->centralWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+    QStringList texts;
+    for (QLabel *label : labels) {
+        texts << label->text();
+        QVERIFY(label->font().bold());
+    }
+    texts.sort();
+    QCOMPARE(texts, (QStringList{"File Name:", "Media Files Included :"}));
+}
+
+void TestMainWindow::menus_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("File 0") << "File" << 0 << "&New" << "Ctrl+N";
+    QTest::newRow("File 10") << "File" << 10 << "&Open..." << "Ctrl+O";
+    QTest::newRow("File 20") << "File" << 20 << "&Save" << "Ctrl+S";
+    QTest::newRow("File 30") << "File" << 30 << "Save &As..." << "";
+    QTest::newRow("File 40") << "File" << 40 << "" << "";
+    QTest::newRow("File 50") << "File" << 50 << "&Close" << "Ctrl+X";
+    QTest::newRow("Edit 0") << "Edit" << 0 << "&Up" << "Ctrl+U";
+    QTest::newRow("Edit 10") << "Edit" << 10 << "&Down" << "Ctrl+D";
+    QTest::newRow("Edit 20") << "Edit" << 20 << "" << "";
+    QTest::newRow("Edit 30") << "Edit" << 30 << "&Add" << "Ctrl+A";
+    QTest::newRow("Edit 40") << "Edit" << 40 << "&Remove" << "Ctrl+R";
+    QTest::newRow("Edit 50") << "Edit" << 50 << "" << "";
+    QTest::newRow("Edit 60") << "Edit" << 60 << "&Search..." << "Ctrl+F";
+    QTest::newRow("Edit 70") << "Edit" << 70 << "&Clear" << "Ctrl+C";
+    QTest::newRow("Help 0") << "Help" << 0 << "&About..." << "";
+}
+
+void TestMainWindow::menus()
+{
+    QFETCH(QString, menu);
+    QFETCH(int, code);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    QAction *action = menu == "File"   ? m_window->mnuFileComponents(code)
+                      : menu == "Edit" ? m_window->mnuEditComponents(code)
+                                       : m_window->mnuHelpComponents(code);
+    QVERIFY(action);
+    QCOMPARE(action->isSeparator(), caption.isEmpty());
+    QCOMPARE(action->text(), caption);
+    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
+
+    QStringList titles;
+    for (QAction *top : m_window->menuBar()->actions())
+        titles << top->text();
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Help"}));
+}
+
+void TestMainWindow::shortcutsWinInsideTheTextBox()
+{
+    fillList(3);
+    m_window->state().blnListEmpty = false;
+    m_window->txtFileName()->setFocus();
+    QVERIFY(m_window->txtFileName()->hasFocus());
+
+    // Ctrl+A is Add, not select-all.
+    QSignalSpy add(m_window->mnuEditComponents(30), &QAction::triggered);
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(add.count(), 1);
+    QCOMPARE(m_window->txtFileName()->selectedText(), QString());
+
+    // Ctrl+C is Clear, not copy.
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(m_window->state().blnListEmpty, true);
+
+    // Ctrl+X is Close, not cut.
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(m_window->txtFileName()->text(), QString("Untitled"));
+    QSignalSpy close(m_window->mnuFileComponents(50), &QAction::triggered);
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(close.count(), 1);
+}
+
+void TestMainWindow::enterRunsNewFromListAndTextBox()
+{
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+    m_window->lstPlayList()->setFocus();
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Return);
+    QCOMPARE(newClicked.count(), 1);
+    m_window->txtFileName()->setFocus();
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(newClicked.count(), 2);
+}
+
+void TestMainWindow::enterOnAFocusedButtonPressesThatButton()
+{
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+    QSignalSpy upClicked(m_window->cmdActions(8), &QPushButton::clicked);
+    m_window->cmdActions(8)->setFocus();
+    QTest::keyClick(m_window->cmdActions(8), Qt::Key_Return);
+    QCOMPARE(upClicked.count(), 1);
+    QCOMPARE(newClicked.count(), 0);
+    QCOMPARE(m_window->state().blnModified, true); // Up ran
+}
+
+void TestMainWindow::escapeRunsClose()
+{
+    m_window->lstPlayList()->setFocus();
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Escape);
+    QCOMPARE(m_program->ended, 1);
+    m_window->cmdActions(2)->setFocus();
+    QTest::keyClick(m_window->cmdActions(2), Qt::Key_Escape);
+    QCOMPARE(m_program->ended, 2);
+}
+
+void TestMainWindow::buttonClickRunsItsCommand()
+{
+    fillList(2);
+    m_window->state().blnListEmpty = false;
+    QTest::mouseClick(m_window->cmdActions(10), Qt::LeftButton);
+    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->state().blnListEmpty, true);
+    QCOMPARE(m_window->state().blnModified, true);
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
