@@ -5,9 +5,9 @@
 #include "RatioReporter.h"
 
 #include "document/EntryList.h"
+#include "platform/FolderEnumerator.h"
 #include "ui/EntryListView.h"
 #include "ui/frmSearch.h"
-#include "platform/FolderEnumerator.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,13 +4,13 @@
 
 #include "RatioReporter.h"
 
+#include "commands/ListEditing.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "ui/EntryListView.h"
-#include "commands/ListEditing.h"
 #include "platform/FileDialogControl.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
+#include "ui/EntryListView.h"
 
 #include <QApplication>
 #include <QStringList>

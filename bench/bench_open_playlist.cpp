@@ -12,13 +12,12 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "ui/EntryListView.h"
+#include "document/PlaylistFile.h"
+#include "document/TextBox.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
-#include "document/PlaylistFile.h"
 #include "formats/PlsFormat.h"
-#include "document/TextBox.h"
-#include "platform/MessageBoxes.h"
+#include "ui/EntryListView.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -31,24 +30,12 @@ namespace {
 
 constexpr int kEntries = 32767;
 
-// Counts messages instead of showing them: none is expected.
-class CountedMessages : public MessageBoxes {
-public:
-    int shown = 0;
-    int MsgBox(const QString &, int, const QString &) override
-    {
-        ++shown;
-        return Ok;
-    }
-};
-
 struct Window {
     EntryList list;
     EntryListView view;
     DocumentState state;
     PlainTextBox txtFileName;
-    CountedMessages messages;
-    PlaylistFile file{list, state, txtFileName, messages};
+    PlaylistFile file{list, state, txtFileName};
 
     Window()
     {
@@ -62,12 +49,13 @@ struct Window {
 void openIntoView(benchmark::State &state, Window &window, const QString &path)
 {
     window.state.strCurrentFile = path;
+    bool read = true;
     for (auto _ : state) {
-        window.file.ReadFile();
+        read = window.file.ReadFile().ok() && read;
         // The view lays the new rows out and paints them.
         QApplication::processEvents();
     }
-    if (window.list.count() != kEntries || window.messages.shown != 0)
+    if (window.list.count() != kEntries || !read)
         state.SkipWithError("the playlist did not open");
 }
 
@@ -91,7 +79,7 @@ void saveThroughWriteFile(benchmark::State &state, Window &window, const QString
 {
     window.state.strCurrentFile = path;
     for (auto _ : state) {
-        if (!window.file.WriteFile()) {
+        if (!window.file.WriteFile().ok()) {
             state.SkipWithError("saving failed");
             return;
         }

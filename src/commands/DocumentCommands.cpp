@@ -9,6 +9,8 @@
 #include "platform/ProgramControl.h"
 #include "playback/Playback.h"
 
+#include <QDir>
+
 namespace {
 
 const QString kUntitled = QStringLiteral("Untitled");
@@ -19,6 +21,11 @@ constexpr qint32 kOpenFlags = FileDialogControl::FileMustExist | FileDialogContr
 // Save and Save As: the dialog asks before an existing file is replaced;
 // the program itself never asks.
 constexpr qint32 kSaveFlags = FileDialogControl::OverwritePrompt;
+
+QString shownPath(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
 
 } // namespace
 
@@ -81,11 +88,15 @@ DocumentCommands::SaveOutcome DocumentCommands::save(bool askForName)
     }
     m_state.blnModified = false;
     m_state.blnUntitled = false;
-    if (m_file.WriteFile())
+    const PlaylistFileResult written = m_file.WriteFile();
+    if (written.ok())
         return SaveOutcome::Written;
-    // The list is not in its file (and the file may hold part of it): it
-    // still has changes to save, so discarding it asks again.
+    // The list is not in its file: it still has changes to save, so
+    // discarding it asks again.
     m_state.blnModified = true;
+    m_messages.MsgBox(QStringLiteral("Could not save the playlist to \"%1\".\n\n%2")
+                          .arg(shownPath(m_state.strCurrentFile), written.reason),
+                      MessageBoxes::OkOnly | MessageBoxes::Critical);
     return SaveOutcome::WriteFailed;
 }
 
@@ -115,7 +126,7 @@ void DocumentCommands::MenuFileOpen()
 void DocumentCommands::OpenFile(const QString &strFile)
 {
     m_state.strCurrentFile = strFile;
-    m_file.ReadFile();
+    tellReadFailure(m_file.ReadFile());
     m_state.intPlayIndex = 0;
     m_playback.PlayFile(m_state.intPlayIndex);
     // Also when the file held no entries (or could not be read): the
@@ -123,6 +134,22 @@ void DocumentCommands::OpenFile(const QString &strFile)
     m_state.blnModified = false;
     m_state.blnListEmpty = false;
     m_state.blnUntitled = false;
+}
+
+void DocumentCommands::tellReadFailure(const PlaylistFileResult &read)
+{
+    // The list is left as far as it could be read; the user is told why it
+    // is empty or short rather than left to guess.
+    if (read.status == PlaylistFileResult::Status::OpenFailed) {
+        m_messages.MsgBox(QStringLiteral("Could not open the playlist \"%1\".\n\n%2")
+                              .arg(shownPath(m_state.strCurrentFile), read.reason),
+                          MessageBoxes::OkOnly | MessageBoxes::Critical);
+    } else if (read.status == PlaylistFileResult::Status::ReadFailed) {
+        m_messages.MsgBox(QStringLiteral("Could not read the playlist \"%1\" to its end; the list holds the "
+                                         "entries read before the error.\n\n%2")
+                              .arg(shownPath(m_state.strCurrentFile), read.reason),
+                          MessageBoxes::OkOnly | MessageBoxes::Critical);
+    }
 }
 
 void DocumentCommands::FileSave()

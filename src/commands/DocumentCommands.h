@@ -10,6 +10,7 @@ class PlaylistStore;
 class ProgramControl;
 class TextBox;
 struct DocumentState;
+struct PlaylistFileResult;
 
 // The commands that act on the playlist as a whole: New, Open, Save,
 // Save As, Close, and the closing of the main window, with the question
@@ -45,6 +46,7 @@ private:
     enum class Proceed { Yes, No };
 
     Proceed askToSave(int buttons);
+    void tellReadFailure(const PlaylistFileResult &read);
     SaveOutcome save(bool askForName);
 
     DocumentState &m_state;

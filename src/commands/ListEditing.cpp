@@ -1,8 +1,8 @@
 #include "commands/ListEditing.h"
 
+#include "commands/AddedFileNames.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "commands/AddedFileNames.h"
 #include "platform/FileDialogControl.h"
 #include "platform/PathSeparator.h"
 #include "playback/Playback.h"

@@ -2,12 +2,10 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "document/TextBox.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistFormat.h"
-#include "document/TextBox.h"
-#include "platform/MessageBoxes.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -25,11 +23,6 @@ public:
 private:
     EntryList &m_list;
 };
-
-QString shownPath(const QString &path)
-{
-    return QDir::toNativeSeparators(path);
-}
 
 // Writes the entries to the file at path in the format the path chooses.
 // Returns false, with the system's reason, when that failed.
@@ -82,13 +75,12 @@ bool openForReading(QFile &file, QString &reason)
 
 } // namespace
 
-PlaylistFile::PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox &txtFileName,
-                           MessageBoxes &messages)
-    : m_list(lstPlayList), m_state(state), m_txtFileName(txtFileName), m_messages(messages)
+PlaylistFile::PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName)
+    : m_list(lstPlayList), m_state(state), m_txtFileName(txtFileName)
 {
 }
 
-void PlaylistFile::ReadFile()
+PlaylistFileResult PlaylistFile::ReadFile()
 {
     QFile file(m_state.strCurrentFile);
     QString reason;
@@ -107,36 +99,18 @@ void PlaylistFile::ReadFile()
             readToEnd = format.read(file, entries);
         }
     }
-    if (opened && !readToEnd)
-        reason = file.errorString();
-    file.close();
-
-    // The list is left as far as it could be read; the user is told why it is
-    // empty or short rather than left to guess.
-    if (!opened) {
-        m_messages.MsgBox(QStringLiteral("Could not open the playlist \"%1\".\n\n%2")
-                              .arg(shownPath(m_state.strCurrentFile), reason),
-                          MessageBoxes::OkOnly | MessageBoxes::Critical);
-    } else if (!readToEnd) {
-        m_messages.MsgBox(QStringLiteral("Could not read the playlist \"%1\" to its end; the list holds the "
-                                         "entries read before the error.\n\n%2")
-                              .arg(shownPath(m_state.strCurrentFile), reason),
-                          MessageBoxes::OkOnly | MessageBoxes::Critical);
-    }
+    if (!opened)
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
+    if (!readToEnd)
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, file.errorString());
+    return {};
 }
 
-bool PlaylistFile::WriteFile()
+PlaylistFileResult PlaylistFile::WriteFile()
 {
     QString reason;
     EntryListEntries entries(m_list);
     if (saveEntries(m_state.strCurrentFile, entries, reason))
-        return true;
-
-    // The list was not saved: it must still count as changed, so that the
-    // save prompt protects it.
-    m_state.blnModified = true;
-    m_messages.MsgBox(QStringLiteral("Could not save the playlist to \"%1\".\n\n%2")
-                          .arg(shownPath(m_state.strCurrentFile), reason),
-                      MessageBoxes::OkOnly | MessageBoxes::Critical);
-    return false;
+        return {};
+    return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, reason);
 }

@@ -3,25 +3,26 @@
 #include "document/PlaylistStore.h"
 
 class EntryList;
-class MessageBoxes;
 class TextBox;
 struct DocumentState;
 
 // Reads the playlist file named by strCurrentFile into the entry list, and
-// writes the entry list back to it, in the format the path chooses.
+// writes the entry list back to it, in the format the path chooses. It tells
+// the user nothing and changes no document state: the result says how it
+// went.
 class PlaylistFile : public PlaylistStore {
 public:
-    PlaylistFile(EntryList &lstPlayList, DocumentState &state, TextBox &txtFileName, MessageBoxes &messages);
+    PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName);
 
     // Replaces the entry list with the file's entries and shows the path.
-    void ReadFile() override;
-    // Writes every entry to the file. Returns false when the file could not
-    // be written; the user has then been told why.
-    bool WriteFile() override;
+    // When reading fails part of the way, the entries read before stay.
+    PlaylistFileResult ReadFile() override;
+    // Writes every entry to the file. When that fails, the file that was
+    // there is left as it was.
+    PlaylistFileResult WriteFile() override;
 
 private:
     EntryList &m_list;
-    DocumentState &m_state;
+    const DocumentState &m_state;
     TextBox &m_txtFileName;
-    MessageBoxes &m_messages;
 };

@@ -1,5 +1,24 @@
 #pragma once
 
+#include <QString>
+
+// How reading or writing the playlist file went: ok, or which step failed
+// and the system's reason. The caller decides what the user is told.
+struct PlaylistFileResult {
+    enum class Status {
+        Ok,
+        OpenFailed,  // the file could not be opened; nothing was read or written
+        ReadFailed,  // reading stopped part of the way; the entries before stay
+        WriteFailed, // the file could not be written
+    };
+
+    Status status = Status::Ok;
+    QString reason;
+
+    bool ok() const { return status == Status::Ok; }
+    static PlaylistFileResult failed(Status status, const QString &reason) { return {status, reason}; }
+};
+
 // Reads the open playlist from its file and writes it back. The document
 // commands reach the file only through this, so they can be tested with a
 // store that records what they asked for.
@@ -9,8 +28,7 @@ public:
 
     // Replaces the entry list with the entries of the file named by the
     // current path, and shows that path.
-    virtual void ReadFile() = 0;
-    // Writes every entry to the file named by the current path. Returns false
-    // when the file could not be written; the user has then been told why.
-    virtual bool WriteFile() = 0;
+    virtual PlaylistFileResult ReadFile() = 0;
+    // Writes every entry to the file named by the current path.
+    virtual PlaylistFileResult WriteFile() = 0;
 };

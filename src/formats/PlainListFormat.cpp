@@ -1,9 +1,9 @@
 #include "formats/PlainListFormat.h"
 
+#include "formats/AnsiCodePage.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistLineWriter.h"
-#include "formats/AnsiCodePage.h"
 
 bool PlainListFormat::read(QIODevice &device, PlaylistEntrySink &entries) const
 {

@@ -1,9 +1,9 @@
 #include "formats/PlsFormat.h"
 
+#include "formats/AnsiCodePage.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistLineWriter.h"
-#include "formats/AnsiCodePage.h"
 
 #include <optional>
 

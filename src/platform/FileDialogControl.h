@@ -18,10 +18,15 @@
 //                   or one full path when one file was chosen.
 class FileDialogControl {
 public:
-    static constexpr int OverwritePrompt = 0x2;
-    static constexpr int MultiSelect = 0x200;
-    static constexpr int FileMustExist = 0x1000;
-    static constexpr int NoReadOnly = 0x8000;
+    enum Flag : qint32 {
+        OverwritePrompt = 0x2,
+        MultiSelect = 0x200,
+        FileMustExist = 0x1000,
+        NoReadOnly = 0x8000,
+    };
+
+    // Flags by their names, such as "FileMustExist | NoReadOnly", for logs.
+    static QString flagNames(qint32 flags);
 
     virtual ~FileDialogControl() = default;
 

@@ -7,23 +7,34 @@
 // through this interface so that tests can script the user's answers.
 class MessageBoxes {
 public:
-    // Button sets.
-    static constexpr int OkOnly = 0;
-    static constexpr int YesNoCancel = 3;
-    static constexpr int YesNo = 4;
-    // Icons.
-    static constexpr int Critical = 16;
-    static constexpr int Exclamation = 48;
+    // A style is one button set plus one icon, in the classic values, so
+    // YesNoCancel | Exclamation is 51.
+    enum Style : int {
+        // Button sets.
+        OkOnly = 0,
+        YesNoCancel = 3,
+        YesNo = 4,
+        // Icons.
+        Critical = 16,
+        Exclamation = 48,
+    };
+    static constexpr int ButtonsMask = 0x0F;
+    static constexpr int IconMask = 0x70;
 
     // Answers.
-    static constexpr int Ok = 1;
-    static constexpr int Cancel = 2;
-    static constexpr int Yes = 6;
-    static constexpr int No = 7;
+    enum Answer : int {
+        Ok = 1,
+        Cancel = 2,
+        Yes = 6,
+        No = 7,
+    };
 
     virtual ~MessageBoxes() = default;
 
     // Shows the box modally and returns the answer. An empty title stands for
     // the application title.
     virtual int MsgBox(const QString &prompt, int style, const QString &title = QString()) = 0;
+
+    // A style by its names, such as "YesNoCancel | Exclamation", for logs.
+    static QString styleName(int style);
 };

@@ -38,7 +38,7 @@ int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &titl
     box.setWindowTitle(title.isEmpty() ? AppInfo::title() : title);
     box.setText(prompt);
 
-    switch (style & 0x70) {
+    switch (style & IconMask) {
     case Critical:
         box.setIcon(QMessageBox::Critical);
         break;
@@ -52,7 +52,7 @@ int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &titl
 
     // The first button of each set is the default one, as on the platform the
     // program comes from.
-    switch (style & 0x0F) {
+    switch (style & ButtonsMask) {
     case YesNoCancel: {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
@@ -89,9 +89,9 @@ int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &titl
         default:
             // Closed without a button. Where a Cancel or OK exists that is the
             // answer; a Yes/No question is asked again.
-            if ((style & 0x0F) == YesNoCancel)
+            if ((style & ButtonsMask) == YesNoCancel)
                 return Cancel;
-            if ((style & 0x0F) == YesNo)
+            if ((style & ButtonsMask) == YesNo)
                 continue;
             return Ok;
         }

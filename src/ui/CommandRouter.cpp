@@ -1,116 +1,98 @@
 #include "ui/CommandRouter.h"
 
-#include "ui/MainProcedures.h"
-#include "document/DocumentState.h"
-#include "document/EntryList.h"
+#include <iterator>
+#include <utility>
 
-CommandRouter::CommandRouter(MainProcedures &procedures, DocumentState &state, EntryList &lstPlayList)
-    : m_procedures(procedures), m_state(state), m_list(lstPlayList)
+namespace {
+
+enum class Menu { File, Edit };
+
+struct ButtonRoute {
+    Menu menu;
+    int code;
+};
+
+// cmdActions(0..10), each onto its menu item.
+const ButtonRoute kButtonRoutes[] = {
+    {Menu::File, CommandRouter::FileNewCode},      // New
+    {Menu::File, CommandRouter::FileOpenCode},     // Open
+    {Menu::File, CommandRouter::FileSaveCode},     // Save
+    {Menu::File, CommandRouter::FileSaveAsCode},   // Save As
+    {Menu::Edit, CommandRouter::EditSearchCode},   // Search
+    {Menu::File, CommandRouter::FileCloseCode},    // Close
+    {Menu::Edit, CommandRouter::EditAddCode},      // Add To List
+    {Menu::Edit, CommandRouter::EditRemoveCode},   // Remove From List
+    {Menu::Edit, CommandRouter::EditUpCode},       // Shift Up
+    {Menu::Edit, CommandRouter::EditDownCode},     // Shift Down
+    {Menu::Edit, CommandRouter::EditClearCode},    // Clear List
+};
+
+struct CodeRoute {
+    int code;
+    CommandRouter::Command CommandRouter::Commands::*command;
+};
+
+const CodeRoute kFileRoutes[] = {
+    {CommandRouter::FileNewCode, &CommandRouter::Commands::FileNew},
+    {CommandRouter::FileOpenCode, &CommandRouter::Commands::MenuFileOpen},
+    {CommandRouter::FileSaveCode, &CommandRouter::Commands::FileSave},
+    {CommandRouter::FileSaveAsCode, &CommandRouter::Commands::FileSaveAs},
+    {CommandRouter::FileCloseCode, &CommandRouter::Commands::CloseProg},
+};
+
+const CodeRoute kEditRoutes[] = {
+    {CommandRouter::EditUpCode, &CommandRouter::Commands::EditUp},
+    {CommandRouter::EditDownCode, &CommandRouter::Commands::EditDown},
+    {CommandRouter::EditAddCode, &CommandRouter::Commands::EditAdd},
+    {CommandRouter::EditRemoveCode, &CommandRouter::Commands::EditRemove},
+    {CommandRouter::EditSearchCode, &CommandRouter::Commands::EditSearch},
+    {CommandRouter::EditClearCode, &CommandRouter::Commands::EditClear},
+};
+
+const CodeRoute kHelpRoutes[] = {
+    {CommandRouter::HelpAboutCode, &CommandRouter::Commands::HelpAbout},
+};
+
+template <size_t N>
+void run(const CommandRouter::Commands &commands, const CodeRoute (&routes)[N], int code)
+{
+    for (const CodeRoute &route : routes) {
+        if (route.code == code) {
+            if (const CommandRouter::Command &command = commands.*route.command)
+                command();
+            return;
+        }
+    }
+}
+
+} // namespace
+
+CommandRouter::CommandRouter(Commands commands) : m_commands(std::move(commands))
 {
 }
 
 void CommandRouter::cmdActions_Click(int Index)
 {
-    switch (Index) {
-    case 0:
-        mnuFileComponents_Click(FileNewCode);
-        break;
-    case 1:
-        mnuFileComponents_Click(FileOpenCode);
-        break;
-    case 2:
-        mnuFileComponents_Click(FileSaveCode);
-        break;
-    case 3:
-        mnuFileComponents_Click(FileSaveAsCode);
-        break;
-    case 4:
-        mnuEditComponents_Click(EditSearchCode);
-        break;
-    case 5:
-        mnuFileComponents_Click(FileCloseCode);
-        break;
-    case 6:
-        mnuEditComponents_Click(EditAddCode);
-        break;
-    case 7:
-        mnuEditComponents_Click(EditRemoveCode);
-        break;
-    case 8:
-        mnuEditComponents_Click(EditUpCode);
-        break;
-    case 9:
-        mnuEditComponents_Click(EditDownCode);
-        break;
-    case 10:
-        mnuEditComponents_Click(EditClearCode);
-        break;
-    default:
-        break;
-    }
+    if (Index < 0 || Index >= int(std::size(kButtonRoutes)))
+        return;
+    const ButtonRoute &route = kButtonRoutes[Index];
+    if (route.menu == Menu::File)
+        mnuFileComponents_Click(route.code);
+    else
+        mnuEditComponents_Click(route.code);
 }
 
 void CommandRouter::mnuFileComponents_Click(int Index)
 {
-    switch (Index) {
-    case FileNewCode:
-        m_procedures.FileNew();
-        break;
-    case FileOpenCode:
-        m_procedures.MenuFileOpen();
-        break;
-    case FileSaveCode:
-        m_procedures.FileSave();
-        break;
-    case FileSaveAsCode:
-        m_procedures.FileSaveAs();
-        break;
-    case FileCloseCode:
-        m_procedures.CloseProg();
-        break;
-    default:
-        break;
-    }
+    run(m_commands, kFileRoutes, Index);
 }
 
 void CommandRouter::mnuEditComponents_Click(int Index)
 {
-    switch (Index) {
-    case EditUpCode:
-        m_procedures.MoveSelectedUp();
-        m_state.blnModified = true;
-        break;
-    case EditDownCode:
-        m_procedures.MoveSelectedDown();
-        m_state.blnModified = true;
-        break;
-    case EditAddCode:
-        // Add sets the document state itself.
-        m_procedures.AddFile();
-        break;
-    case EditRemoveCode:
-        m_procedures.RemoveSelected();
-        m_state.blnModified = true;
-        break;
-    case EditSearchCode:
-        m_procedures.DoSearch();
-        m_state.blnModified = true;
-        if (m_list.count() > 0)
-            m_state.blnListEmpty = false;
-        break;
-    case EditClearCode:
-        // No question: the list is simply emptied. The player plays on.
-        m_list.clear();
-        m_state.blnModified = true;
-        m_state.blnListEmpty = true;
-        break;
-    default:
-        break;
-    }
+    run(m_commands, kEditRoutes, Index);
 }
 
 void CommandRouter::mnuHelpComponents_Click(int Index)
 {
-    if (Index == 0)
-        m_procedures.ShowAbout();
+    run(m_commands, kHelpRoutes, Index);
 }

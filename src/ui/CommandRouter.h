@@ -1,10 +1,8 @@
 #pragma once
 
-class EntryList;
-class MainProcedures;
-struct DocumentState;
+#include <functional>
 
-// Routes the main window's buttons and menu items to its procedures. A menu
+// Routes the main window's buttons and menu items to the commands. A menu
 // item's index is its command code; each button maps onto one menu and one
 // command code, so a button and its menu item always do the same thing.
 // Indexes no table names do nothing.
@@ -21,18 +19,36 @@ public:
         EditSearchCode = 60,
         EditClearCode = 70
     };
+    // Help command codes.
+    enum HelpCode { HelpAboutCode = 0 };
 
-    CommandRouter(MainProcedures &procedures, DocumentState &state, EntryList &lstPlayList);
+    using Command = std::function<void()>;
+
+    // What each command code runs. A command left empty does nothing.
+    struct Commands {
+        Command FileNew;
+        Command MenuFileOpen;
+        Command FileSave;
+        Command FileSaveAs;
+        Command CloseProg;
+
+        Command EditUp;
+        Command EditDown;
+        Command EditAdd;
+        Command EditRemove;
+        Command EditSearch;
+        Command EditClear;
+
+        Command HelpAbout;
+    };
+
+    explicit CommandRouter(Commands commands);
 
     void cmdActions_Click(int Index);
     void mnuFileComponents_Click(int Index);
-    // The Edit command handler: runs the command, then the state updates
-    // that follow it.
     void mnuEditComponents_Click(int Index);
     void mnuHelpComponents_Click(int Index);
 
 private:
-    MainProcedures &m_procedures;
-    DocumentState &m_state;
-    EntryList &m_list;
+    Commands m_commands;
 };

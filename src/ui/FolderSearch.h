@@ -1,5 +1,7 @@
 #pragma once
 
+#include "commands/FolderSearchDialog.h"
+
 #include <memory>
 
 class EntryList;
@@ -9,14 +11,14 @@ class frmSearch;
 // the first showing and kept while the user leaves it with "&Ok" or
 // "&Cancel", so it comes back as it was left; once the user closes it with
 // its close box it is dropped, and the next showing makes a fresh one.
-class FolderSearch {
+class FolderSearch : public FolderSearchDialog {
 public:
     explicit FolderSearch(EntryList &lstPlayList);
-    ~FolderSearch();
+    ~FolderSearch() override;
 
     // Shows the dialog modally, with no owner window; returns when it has
     // been hidden or closed. Found files are appended to the entry list.
-    void DoSearch();
+    void DoSearch() override;
 
 private:
     EntryList &m_list;

@@ -1,12 +1,12 @@
 #include "ui/frmAbout.h"
 
 #include "platform/AppInfo.h"
+#include "platform/QtMessageBoxes.h"
+#include "platform/SystemInfoTool.h"
+#include "platform/SystemServices.h"
 #include "ui/ClassicFonts.h"
 #include "ui/InjectedService.h"
-#include "platform/SystemInfoTool.h"
 #include "ui/Twips.h"
-#include "platform/QtMessageBoxes.h"
-#include "platform/SystemServices.h"
 #include "ui/UiResources.h"
 
 #include <QFrame>

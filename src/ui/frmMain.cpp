@@ -1,14 +1,14 @@
 #include "ui/frmMain.h"
 
 #include "platform/AppInfo.h"
-#include "ui/ClassicFonts.h"
-#include "ui/InjectedService.h"
-#include "ui/Twips.h"
-#include "ui/frmAbout.h"
-#include "ui/EntryListView.h"
 #include "platform/QtFileDialogControl.h"
 #include "platform/QtMessageBoxes.h"
+#include "ui/ClassicFonts.h"
+#include "ui/EntryListView.h"
+#include "ui/frmAbout.h"
+#include "ui/InjectedService.h"
 #include "ui/MediaPlayerWidget.h"
+#include "ui/Twips.h"
 #include "ui/UiResources.h"
 
 #include <QAction>
@@ -113,13 +113,14 @@ frmMain::frmMain(const Services &services, QWidget *parent)
       m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this)),
       m_fdlgOpenBox(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
       m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
-      m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox, m_messages),
+      m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox),
       m_playback(m_lstPlayList, m_state, *m_mpPlayer),
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
                          m_playlistFile, m_playback, m_program),
       m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_playback),
       m_folderSearch(m_lstPlayList),
-      m_router(*this, m_state, m_lstPlayList)
+      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch),
+      m_router(commands())
 {
     initUiResources();
     setWindowTitle(AppInfo::title());
@@ -170,7 +171,7 @@ void frmMain::buildControls()
         }
         // Enter presses the button that has the focus.
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, [this, i] { cmdActions_Click(i); });
+        connect(button, &QPushButton::clicked, this, [this, i] { m_router.cmdActions_Click(i); });
         m_cmdActions.append(button);
     }
     // New is the default button, Close the cancel button (see keyPressEvent).
@@ -225,7 +226,7 @@ void frmMain::buildControls()
 void frmMain::buildMenus()
 {
     auto build = [this](const QString &title, const MenuItemLayout *items, int count, QVector<QAction *> &actions,
-                        void (frmMain::*handler)(int)) {
+                        void (CommandRouter::*handler)(int)) {
         QMenu *menu = menuBar()->addMenu(title);
         for (int i = 0; i < count; ++i) {
             const MenuItemLayout &item = items[i];
@@ -237,7 +238,7 @@ void frmMain::buildMenus()
                 // The shortcuts act whichever control has the focus.
                 action->setShortcutContext(Qt::WindowShortcut);
                 const int code = item.code;
-                connect(action, &QAction::triggered, this, [this, handler, code] { (this->*handler)(code); });
+                connect(action, &QAction::triggered, this, [this, handler, code] { (m_router.*handler)(code); });
             } else {
                 action = menu->addSeparator();
             }
@@ -246,11 +247,11 @@ void frmMain::buildMenus()
         }
     };
     build(QStringLiteral("&File"), kFileMenu, int(std::size(kFileMenu)), m_fileActions,
-          &frmMain::mnuFileComponents_Click);
+          &CommandRouter::mnuFileComponents_Click);
     build(QStringLiteral("&Edit"), kEditMenu, int(std::size(kEditMenu)), m_editActions,
-          &frmMain::mnuEditComponents_Click);
+          &CommandRouter::mnuEditComponents_Click);
     build(QStringLiteral("&Help"), kHelpMenu, int(std::size(kHelpMenu)), m_helpActions,
-          &frmMain::mnuHelpComponents_Click);
+          &CommandRouter::mnuHelpComponents_Click);
 }
 
 static QAction *actionWithCode(const QVector<QAction *> &actions, int code)
@@ -285,9 +286,24 @@ void frmMain::Form_Load()
     m_txtFileName->setText(QStringLiteral("Untitled"));
 }
 
-void frmMain::DoSearch()
+CommandRouter::Commands frmMain::commands()
 {
-    m_folderSearch.DoSearch();
+    CommandRouter::Commands commands;
+    DocumentCommands &document = m_documentCommands;
+    EditCommands &edit = m_editCommands;
+    commands.FileNew = [&document] { document.FileNew(); };
+    commands.MenuFileOpen = [&document] { document.MenuFileOpen(); };
+    commands.FileSave = [&document] { document.FileSave(); };
+    commands.FileSaveAs = [&document] { document.FileSaveAs(); };
+    commands.CloseProg = [&document] { document.CloseProg(); };
+    commands.EditUp = [&edit] { edit.Up(); };
+    commands.EditDown = [&edit] { edit.Down(); };
+    commands.EditAdd = [&edit] { edit.Add(); };
+    commands.EditRemove = [&edit] { edit.Remove(); };
+    commands.EditSearch = [&edit] { edit.Search(); };
+    commands.EditClear = [&edit] { edit.Clear(); };
+    commands.HelpAbout = [this] { ShowAbout(); };
+    return commands;
 }
 
 void frmMain::ShowAbout()

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "ui/CommandRouter.h"
-#include "ui/MainProcedures.h"
 #include "commands/DocumentCommands.h"
+#include "commands/EditCommands.h"
+#include "commands/ListEditing.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
-#include "ui/FolderSearch.h"
-#include "commands/ListEditing.h"
 #include "platform/ProgramControl.h"
 #include "playback/Playback.h"
+#include "ui/CommandRouter.h"
+#include "ui/FolderSearch.h"
 
 #include <QMainWindow>
 #include <QVector>
@@ -36,7 +36,7 @@ struct frmMainServices {
 
 // The main window: the playlist's path, its entries, the buttons and menus
 // that lead to the commands, and the media player.
-class frmMain : public QMainWindow, public MainProcedures {
+class frmMain : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -66,23 +66,10 @@ public:
     void mnuEditComponents_Click(int Index) { m_router.mnuEditComponents_Click(Index); }
     void mnuHelpComponents_Click(int Index) { m_router.mnuHelpComponents_Click(Index); }
 
-    // The procedures.
-    void FileNew() override { m_documentCommands.FileNew(); }
-    void MenuFileOpen() override { m_documentCommands.MenuFileOpen(); }
+    // Opens a playlist as the Open command does once its file is chosen.
     void OpenFile(const QString &strFile) { m_documentCommands.OpenFile(strFile); }
-    void FileSave() override { m_documentCommands.FileSave(); }
-    void FileSaveAs() override { m_documentCommands.FileSaveAs(); }
-    void CloseProg() override { m_documentCommands.CloseProg(); }
-    void ReadFile() { m_playlistFile.ReadFile(); }
-    bool WriteFile() { return m_playlistFile.WriteFile(); }
-    void AddFile() override { m_listEditing.AddFile(); }
-    void AddToList(const QString &strSongFileNames) { m_listEditing.AddToList(strSongFileNames); }
-    void RemoveSelected() override { m_listEditing.RemoveSelected(); }
-    void MoveSelectedUp() override { m_listEditing.MoveSelectedUp(); }
-    void MoveSelectedDown() override { m_listEditing.MoveSelectedDown(); }
-    void DoSearch() override;
-    void ShowAbout() override;
-    void PlayFile(int intIndex) { m_playback.PlayFile(intIndex); }
+    // Closes as the Close command does.
+    void CloseProg() { m_documentCommands.CloseProg(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -95,7 +82,9 @@ private:
 
     void buildControls();
     void buildMenus();
+    CommandRouter::Commands commands();
     void Form_Load();
+    void ShowAbout();
 
     // Document
     EntryList m_lstPlayList;
@@ -132,5 +121,6 @@ private:
     DocumentCommands m_documentCommands;
     ListEditing m_listEditing;
     FolderSearch m_folderSearch;
+    EditCommands m_editCommands;
     CommandRouter m_router;
 };

@@ -1,12 +1,13 @@
 #include "ui/frmSearch.h"
 
-#include "ui/ClassicFonts.h"
-#include "ui/Twips.h"
+#include "commands/FoundFiles.h"
 #include "document/EntryList.h"
-#include "ui/DirectoryList.h"
-#include "ui/DriveList.h"
 #include "platform/FolderEnumerator.h"
 #include "platform/PathSeparator.h"
+#include "ui/ClassicFonts.h"
+#include "ui/DirectoryList.h"
+#include "ui/DriveList.h"
+#include "ui/Twips.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -147,10 +148,7 @@ void frmSearch::cmdOk_Click()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
-    QStringList entries = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText());
-    for (QString &entry : entries)
-        entry.prepend(folder);
-    m_list.appendAll(entries);
+    appendFoundFiles(m_list, folder, FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText()));
     hide();
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/AppInfo.h"
 #include "ui/ClassicFonts.h"
-#include "ui/Twips.h"
 #include "ui/frmMain.h"
+#include "ui/Twips.h"
 #include "ui/UiResources.h"
 
 #include <QFrame>

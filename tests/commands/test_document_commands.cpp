@@ -16,9 +16,10 @@
 // What happened is one log of events, each with the flags at that moment
 // (M/m modified, U/u untitled, E/e list empty), so the order of the steps
 // shows:
-//   ask 51 / ask 52    the save question with three / two buttons
-//   ask 16             the "List Is Empty" refusal
-//   open 36864 / save 2  the file dialog shown, with its flags
+//   ask STYLE          a message box, such as the save question with three
+//                      buttons (YesNoCancel | Exclamation) or two (YesNo |
+//                      Exclamation), or a refusal (OkOnly | Critical)
+//   open FLAGS / save FLAGS  the file dialog shown, with its flags
 //   read PATH FLAGS    the store read the playlist
 //   write PATH FLAGS   the store wrote it
 //   play TEXT @INDEX FLAGS  the player was given an entry
@@ -49,24 +50,27 @@ public:
     QStringList failing;
     QHash<QString, QStringList> written;
 
-    void ReadFile() override
+    PlaylistFileResult ReadFile() override
     {
         m_log << QStringLiteral("read %1 %2").arg(m_state.strCurrentFile, flags(m_state));
         m_list.clear();
         m_text.setText(m_state.strCurrentFile);
         for (const QString &entry : kFiles.value(m_state.strCurrentFile))
             m_list.append(entry);
+        if (!kFiles.contains(m_state.strCurrentFile))
+            return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, "No such file or directory");
+        return {};
     }
-    bool WriteFile() override
+    PlaylistFileResult WriteFile() override
     {
         m_log << QStringLiteral("write %1 %2").arg(m_state.strCurrentFile, flags(m_state));
         if (failing.contains(m_state.strCurrentFile))
-            return false;
+            return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
         QStringList entries;
         for (int i = 0; i < m_list.count(); ++i)
             entries << m_list.text(i);
         written.insert(m_state.strCurrentFile, entries);
-        return true;
+        return {};
     }
 
 private:
@@ -102,12 +106,12 @@ public:
     }
     void ShowOpen() override
     {
-        m_log << QStringLiteral("open %1").arg(m_flags);
+        m_log << QStringLiteral("open %1").arg(FileDialogControl::flagNames(m_flags));
         script.ShowOpen();
     }
     void ShowSave() override
     {
-        m_log << QStringLiteral("save %1").arg(m_flags);
+        m_log << QStringLiteral("save %1").arg(FileDialogControl::flagNames(m_flags));
         script.ShowSave();
     }
     bool Cancelled() const override { return script.Cancelled(); }
@@ -144,7 +148,7 @@ struct Document {
     Document()
     {
         messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
-            log << QStringLiteral("ask %1").arg(asked.style);
+            log << QStringLiteral("ask %1").arg(MessageBoxes::styleName(asked.style));
         };
     }
 
@@ -210,101 +214,101 @@ void TestDocumentCommands::stateTable_data()
     // New
     QTest::newRow("new, unmodified") << "New" << "mue" << old << A{} << L{} << L{} << "mUE" << old << "Untitled"
                                      << L{} << 5;
-    QTest::newRow("new, modified, No") << "New" << "Mue" << old << A{No} << L{} << L{"ask 51"} << "mUE" << old
+    QTest::newRow("new, modified, No") << "New" << "Mue" << old << A{No} << L{} << L{"ask YesNoCancel | Exclamation"} << "mUE" << old
                                        << "Untitled" << L{} << 5;
-    QTest::newRow("new, modified, Cancel") << "New" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"} << "Mue"
+    QTest::newRow("new, modified, Cancel") << "New" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNoCancel | Exclamation"} << "Mue"
                                            << old << old << x << 5;
     QTest::newRow("new, modified, Yes saves titled, then new")
-        << "New" << "Mue" << old << A{Yes} << L{} << L{"ask 51", "write /p/old.m3u mue"} << "mUE" << old
+        << "New" << "Mue" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue"} << "mUE" << old
         << "Untitled" << L{} << 5;
     QTest::newRow("new, Yes untitled, save dialog cancelled: new anyway")
-        << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask 51", "save 2"} << "mUE" << old << "Untitled" << L{}
+        << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "mUE" << old << "Untitled" << L{}
         << 5;
     QTest::newRow("new after Clear, Yes: refused, then new anyway")
-        << "New" << "MuE" << old << A{Yes} << L{} << L{"ask 51", "ask 16"} << "mUE" << old << "Untitled" << L{}
+        << "New" << "MuE" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "ask OkOnly | Critical"} << "mUE" << old << "Untitled" << L{}
         << 5;
 
     // Open
     QTest::newRow("open, unmodified")
         << "Open" << "mUE" << "" << A{} << L{"/p/list.m3u"}
-        << L{"open 36864", "read /p/list.m3u mUE", "play /m/a.wav @0 mUE"} << "mue" << "/p/list.m3u"
+        << L{"open FileMustExist | NoReadOnly", "read /p/list.m3u mUE", "play /m/a.wav @0 mUE"} << "mue" << "/p/list.m3u"
         << "/p/list.m3u" << ab << 0;
     QTest::newRow("open a file with no entries: nothing plays, not empty")
-        << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open 36864", "read /p/empty.pls mue"} << "mue"
+        << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open FileMustExist | NoReadOnly", "read /p/empty.pls mue"} << "mue"
         << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;
     QTest::newRow("open a file that cannot be read: same as empty")
-        << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open 36864", "read /p/gone.m3u mUE"} << "mue"
+        << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open FileMustExist | NoReadOnly", "read /p/gone.m3u mUE", "ask OkOnly | Critical"} << "mue"
         << "/p/gone.m3u" << "/p/gone.m3u" << L{} << 0;
-    QTest::newRow("open cancelled") << "Open" << "mue" << old << A{} << L{""} << L{"open 36864"} << "mue" << old
+    QTest::newRow("open cancelled") << "Open" << "mue" << old << A{} << L{""} << L{"open FileMustExist | NoReadOnly"} << "mue" << old
                                     << old << x << 5;
     QTest::newRow("open, modified, No, then cancelled: still modified")
-        << "Open" << "Mue" << old << A{No} << L{""} << L{"ask 51", "open 36864"} << "Mue" << old << old << x << 5;
-    QTest::newRow("open, modified, Cancel") << "Open" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"} << "Mue"
+        << "Open" << "Mue" << old << A{No} << L{""} << L{"ask YesNoCancel | Exclamation", "open FileMustExist | NoReadOnly"} << "Mue" << old << old << x << 5;
+    QTest::newRow("open, modified, Cancel") << "Open" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNoCancel | Exclamation"} << "Mue"
                                             << old << old << x << 5;
     QTest::newRow("open, Yes titled: saved, then opened")
         << "Open" << "Mue" << old << A{Yes} << L{"/p/list.m3u"}
-        << L{"ask 51", "write /p/old.m3u mue", "open 36864", "read /p/list.m3u mue", "play /m/a.wav @0 mue"}
+        << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "open FileMustExist | NoReadOnly", "read /p/list.m3u mue", "play /m/a.wav @0 mue"}
         << "mue" << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
     QTest::newRow("open, Yes untitled, save cancelled: open dialog follows")
         << "Open" << "MUe" << "" << A{Yes} << L{"", "/p/list.m3u"}
-        << L{"ask 51", "save 2", "open 36864", "read /p/list.m3u MUe", "play /m/a.wav @0 MUe"} << "mue"
+        << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt", "open FileMustExist | NoReadOnly", "read /p/list.m3u MUe", "play /m/a.wav @0 MUe"} << "mue"
         << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
 
     // Save
-    QTest::newRow("save, empty list: refused") << "Save" << "MUE" << "" << A{} << L{} << L{"ask 16"} << "MUE" << ""
+    QTest::newRow("save, empty list: refused") << "Save" << "MUE" << "" << A{} << L{} << L{"ask OkOnly | Critical"} << "MUE" << ""
                                                << "Untitled" << L{} << 5;
     QTest::newRow("save, titled, unmodified: written without a question")
         << "Save" << "mue" << old << A{} << L{} << L{"write /p/old.m3u mue"} << "mue" << old << old << x << 5;
     QTest::newRow("save, titled, modified") << "Save" << "Mue" << old << A{} << L{} << L{"write /p/old.m3u mue"}
                                             << "mue" << old << old << x << 5;
     QTest::newRow("save after New: asks a name despite the old path")
-        << "Save" << "MUe" << old << A{} << L{"/p/new.pls"} << L{"save 2", "write /p/new.pls mue"} << "mue"
+        << "Save" << "MUe" << old << A{} << L{"/p/new.pls"} << L{"save OverwritePrompt", "write /p/new.pls mue"} << "mue"
         << "/p/new.pls" << "/p/new.pls" << x << 5;
-    QTest::newRow("save, untitled, dialog cancelled") << "Save" << "MUe" << old << A{} << L{""} << L{"save 2"}
+    QTest::newRow("save, untitled, dialog cancelled") << "Save" << "MUe" << old << A{} << L{""} << L{"save OverwritePrompt"}
                                                       << "MUe" << old << "Untitled" << x << 5;
 
     // Save As
-    QTest::newRow("save as, empty list: refused") << "SaveAs" << "mUE" << "" << A{} << L{} << L{"ask 16"}
+    QTest::newRow("save as, empty list: refused") << "SaveAs" << "mUE" << "" << A{} << L{} << L{"ask OkOnly | Critical"}
                                                   << "mUE" << "" << "Untitled" << L{} << 5;
     QTest::newRow("save as, titled: new name") << "SaveAs" << "mue" << old << A{} << L{"/p/new.pls"}
-                                               << L{"save 2", "write /p/new.pls mue"} << "mue" << "/p/new.pls"
+                                               << L{"save OverwritePrompt", "write /p/new.pls mue"} << "mue" << "/p/new.pls"
                                                << "/p/new.pls" << x << 5;
-    QTest::newRow("save as, cancelled") << "SaveAs" << "Mue" << old << A{} << L{""} << L{"save 2"} << "Mue" << old
+    QTest::newRow("save as, cancelled") << "SaveAs" << "Mue" << old << A{} << L{""} << L{"save OverwritePrompt"} << "Mue" << old
                                         << old << x << 5;
 
     // Close
     QTest::newRow("close, unmodified: ends at once") << "Close" << "mue" << old << A{} << L{} << L{"end"} << "mue"
                                                      << old << old << x << 5;
-    QTest::newRow("close, Cancel: keeps running") << "Close" << "Mue" << old << A{Cancel} << L{} << L{"ask 51"}
+    QTest::newRow("close, Cancel: keeps running") << "Close" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNoCancel | Exclamation"}
                                                   << "Mue" << old << old << x << 5;
-    QTest::newRow("close, No") << "Close" << "Mue" << old << A{No} << L{} << L{"ask 51", "end"} << "Mue" << old
+    QTest::newRow("close, No") << "Close" << "Mue" << old << A{No} << L{} << L{"ask YesNoCancel | Exclamation", "end"} << "Mue" << old
                                << old << x << 5;
     QTest::newRow("close, Yes titled") << "Close" << "Mue" << old << A{Yes} << L{}
-                                       << L{"ask 51", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
+                                       << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
                                        << 5;
     QTest::newRow("close, Yes untitled, dialog cancelled: ends anyway")
-        << "Close" << "MUe" << old << A{Yes} << L{""} << L{"ask 51", "save 2", "end"} << "MUe" << old
+        << "Close" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt", "end"} << "MUe" << old
         << "Untitled" << x << 5;
     QTest::newRow("close, Yes on an empty list: refused, ends anyway")
-        << "Close" << "MuE" << old << A{Yes} << L{} << L{"ask 51", "ask 16", "end"} << "MuE" << old << old << L{}
+        << "Close" << "MuE" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "ask OkOnly | Critical", "end"} << "MuE" << old << old << L{}
         << 5;
 
     // Closing the window
     QTest::newRow("window, unmodified") << "Unload" << "mue" << old << A{} << L{} << L{"end"} << "mue" << old
                                         << old << x << 5;
-    QTest::newRow("window, No") << "Unload" << "Mue" << old << A{No} << L{} << L{"ask 52", "end"} << "Mue" << old
+    QTest::newRow("window, No") << "Unload" << "Mue" << old << A{No} << L{} << L{"ask YesNo | Exclamation", "end"} << "Mue" << old
                                 << old << x << 5;
     QTest::newRow("window, Yes titled") << "Unload" << "Mue" << old << A{Yes} << L{}
-                                        << L{"ask 52", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
+                                        << L{"ask YesNo | Exclamation", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
                                         << 5;
     QTest::newRow("window, Yes untitled, name chosen")
-        << "Unload" << "MUe" << "" << A{Yes} << L{"/p/new.m3u"} << L{"ask 52", "save 2", "write /p/new.m3u mue", "end"}
+        << "Unload" << "MUe" << "" << A{Yes} << L{"/p/new.m3u"} << L{"ask YesNo | Exclamation", "save OverwritePrompt", "write /p/new.m3u mue", "end"}
         << "mue" << "/p/new.m3u" << "/p/new.m3u" << x << 5;
     QTest::newRow("window, Yes untitled, dialog cancelled: ends anyway")
-        << "Unload" << "MUe" << "" << A{Yes} << L{""} << L{"ask 52", "save 2", "end"} << "MUe" << "" << "Untitled"
+        << "Unload" << "MUe" << "" << A{Yes} << L{""} << L{"ask YesNo | Exclamation", "save OverwritePrompt", "end"} << "MUe" << "" << "Untitled"
         << x << 5;
     QTest::newRow("window, a Cancel from the box counts as No")
-        << "Unload" << "Mue" << old << A{Cancel} << L{} << L{"ask 52", "end"} << "Mue" << old << old << x << 5;
+        << "Unload" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNo | Exclamation", "end"} << "Mue" << old << old << x << 5;
 }
 
 void TestDocumentCommands::stateTable()
@@ -353,8 +357,13 @@ void TestDocumentCommands::stateTable()
 
     // The questions and dialogs look as they must.
     for (const ScriptedMessageBoxes::Asked &asked : doc.messages.asked) {
-        if (asked.style == 16) {
-            QCOMPARE(asked.prompt, QString("List Is Empty\r\nCan't Save it"));
+        if (asked.style == (MessageBoxes::OkOnly | MessageBoxes::Critical)) {
+            // The refusal, or a file that could not be read: it names the
+            // file and the system's reason.
+            if (!asked.prompt.startsWith("Could not"))
+                QCOMPARE(asked.prompt, QString("List Is Empty\r\nCan't Save it"));
+            else
+                QCOMPARE(asked.prompt, QString("Could not open the playlist \"/p/gone.m3u\".\n\nNo such file or directory"));
             QCOMPARE(asked.title, QString()); // the application title
         } else {
             QCOMPARE(asked.prompt, QString("Save Open File?"));
@@ -384,7 +393,7 @@ void TestDocumentCommands::newLeavesThePlayerAlone()
     doc.set("Mue", "/p/old.m3u", {"/m/a.wav", "/m/b.wav"});
     doc.messages.answers.enqueue(MessageBoxes::No);
     doc.commands.FileNew();
-    QCOMPARE(doc.log, QStringList{"ask 51"});
+    QCOMPARE(doc.log, QStringList{"ask YesNoCancel | Exclamation"});
     doc.playback.mpPlayer_EndOfStream(0);
     QCOMPARE(doc.log.last(), QString("play  @5 mUE"));
 }
@@ -398,7 +407,7 @@ void TestDocumentCommands::saveAsConvertsByTheNewName()
     doc.dialog.script.choices.enqueue("/p/new.pls");
     doc.commands.FileSaveAs();
     doc.commands.FileSave();
-    QCOMPARE(doc.log, (QStringList{"save 2", "write /p/new.pls mue", "write /p/new.pls mue"}));
+    QCOMPARE(doc.log, (QStringList{"save OverwritePrompt", "write /p/new.pls mue", "write /p/new.pls mue"}));
     QCOMPARE(doc.store.written.value("/p/new.pls"), QStringList{"/m/a.wav"});
 }
 
@@ -435,21 +444,24 @@ void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
         else
             doc.commands.FileSave();
 
-        const QString expectedAsk = command == QLatin1String("Unload") ? "ask 52" : "ask 51";
+        const QString expectedAsk = command == QLatin1String("Unload") ? "ask YesNo | Exclamation" : "ask YesNoCancel | Exclamation";
         const QStringList expectedLog = command == QLatin1String("Save")
-                                            ? QStringList{"write /p/old.m3u mue"}
-                                            : QStringList{expectedAsk, "write /p/old.m3u mue"};
+                                            ? QStringList{"write /p/old.m3u mue", "ask OkOnly | Critical"}
+                                            : QStringList{expectedAsk, "write /p/old.m3u mue", "ask OkOnly | Critical"};
         QCOMPARE(doc.log, expectedLog);
         QVERIFY(!windowMayClose || command != QLatin1String("Unload")); // the window stays open
         QCOMPARE(flags(doc.state), QString("Mue"));
         QCOMPARE(doc.entries(), QStringList{"/m/a.wav"});
+        // The user is told which file and why, with the list still modified.
+        QCOMPARE(doc.messages.asked.last().prompt,
+                 QString("Could not save the playlist to \"/p/old.m3u\".\n\nNo space left on device"));
 
         // Asked again, and this time the write works.
         doc.store.failing.clear();
         doc.messages.answers.enqueue(MessageBoxes::Yes);
         doc.log.clear();
         doc.commands.CloseProg();
-        QCOMPARE(doc.log, (QStringList{"ask 51", "write /p/old.m3u mue", "end"}));
+        QCOMPARE(doc.log, (QStringList{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "end"}));
     }
 }
 

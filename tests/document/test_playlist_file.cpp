@@ -2,7 +2,6 @@
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
-#include "support/FakeServices.h"
 
 #include <QDir>
 #include <QFile>
@@ -97,22 +96,22 @@ private slots:
     void writeFileWritesInTheFormatOfThePath_data();
     void writeFileWritesInTheFormatOfThePath();
     void writeFileReplacesALongerFile();
-    void failedWriteKeepsTheOldFileAndTellsTheUser_data();
-    void failedWriteKeepsTheOldFileAndTellsTheUser();
+    void failedWriteKeepsTheOldFileAndSaysWhy_data();
+    void failedWriteKeepsTheOldFileAndSaysWhy();
     void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace();
 
 private:
     void fill(const QStringList &entries);
     QStringList entries() const;
-    // One stop-icon box under the application title, naming the file and,
-    // when given, the system's reason.
-    void verifyOneFailureMessage(const QString &path, const QString &reason);
+    // A failure of the given kind, with the system's reason when one is
+    // given, and never a reason that says nothing.
+    static void verifyFailure(const PlaylistFileResult &result, PlaylistFileResult::Status status,
+                              const QString &reason);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EntryList> m_list;
     DocumentState m_state;
     PlainTextBox m_txtFileName;
-    ScriptedMessageBoxes m_messages;
     std::unique_ptr<PlaylistFile> m_file;
 };
 
@@ -123,9 +122,7 @@ void TestPlaylistFile::init()
     m_list = std::make_unique<EntryList>();
     m_state = DocumentState();
     m_txtFileName.setText(QStringLiteral("Untitled"));
-    m_messages.asked.clear();
-    m_messages.answers.clear();
-    m_file = std::make_unique<PlaylistFile>(*m_list, m_state, m_txtFileName, m_messages);
+    m_file = std::make_unique<PlaylistFile>(*m_list, m_state, m_txtFileName);
 }
 
 void TestPlaylistFile::cleanup()
@@ -149,16 +146,15 @@ QStringList TestPlaylistFile::entries() const
     return out;
 }
 
-void TestPlaylistFile::verifyOneFailureMessage(const QString &path, const QString &reason)
+void TestPlaylistFile::verifyFailure(const PlaylistFileResult &result, PlaylistFileResult::Status status,
+                                     const QString &reason)
 {
-    QCOMPARE(m_messages.asked.size(), 1);
-    const ScriptedMessageBoxes::Asked &asked = m_messages.asked.first();
-    QCOMPARE(asked.style, MessageBoxes::OkOnly | MessageBoxes::Critical);
-    QVERIFY(asked.title.isEmpty());
-    QVERIFY2(asked.prompt.contains(QDir::toNativeSeparators(path)), qPrintable(asked.prompt));
+    QVERIFY(!result.ok());
+    QCOMPARE(int(result.status), int(status));
+    QVERIFY2(!result.reason.isEmpty(), "no reason given");
     if (!reason.isEmpty())
-        QVERIFY2(asked.prompt.contains(reason), qPrintable(asked.prompt));
-    QVERIFY2(!asked.prompt.contains(QLatin1String("Unknown error")), qPrintable(asked.prompt));
+        QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
+    QVERIFY2(!result.reason.contains(QLatin1String("Unknown error")), qPrintable(result.reason));
 }
 
 void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
@@ -174,7 +170,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     m_state.blnListEmpty = true;
     m_state.intPlayIndex = 2;
 
-    m_file->ReadFile();
+    const PlaylistFileResult read = m_file->ReadFile();
 
     QCOMPARE(entries(), (QStringList{"/music/a.mp3", "/music/b.mp3"}));
     QCOMPARE(m_list->markedCount(), 0);
@@ -185,7 +181,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     QVERIFY(m_state.blnUntitled);
     QVERIFY(m_state.blnListEmpty);
     QCOMPARE(m_state.intPlayIndex, 2);
-    QVERIFY(m_messages.asked.isEmpty());
+    QVERIFY(read.ok());
 }
 
 void TestPlaylistFile::readFileChoosesTheFormatByThePath_data()
@@ -249,6 +245,7 @@ void TestPlaylistFile::unreadableFileIsReported()
     QFETCH(QString, situation);
     QString path;
     QString reason;
+    PlaylistFileResult::Status status = PlaylistFileResult::Status::OpenFailed;
     if (situation == "vanished") {
         path = m_dir->filePath(QStringLiteral("gone.m3u"));
         reason = QStringLiteral("No such file or directory");
@@ -261,6 +258,7 @@ void TestPlaylistFile::unreadableFileIsReported()
         if (!QFile::exists(path))
             QSKIP("needs /proc/self/mem");
         reason = QStringLiteral("Input/output error");
+        status = PlaylistFileResult::Status::ReadFailed;
     } else if (situation == "fifo") {
         path = m_dir->filePath(QStringLiteral("pipe.m3u"));
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
@@ -281,13 +279,13 @@ void TestPlaylistFile::unreadableFileIsReported()
     fill({"old 1", "old 2"});
     m_state.strCurrentFile = path;
 
-    m_file->ReadFile();
+    const PlaylistFileResult read = m_file->ReadFile();
 
-    // The list and the path are as after any open, and the user learns why
+    // The list and the path are as after any open, and the result says why
     // the list is empty.
     QCOMPARE(m_list->count(), 0);
     QCOMPARE(m_txtFileName.text(), path);
-    verifyOneFailureMessage(path, reason);
+    verifyFailure(read, status, reason);
 }
 
 void TestPlaylistFile::writeFileWritesInTheFormatOfThePath_data()
@@ -315,14 +313,13 @@ void TestPlaylistFile::writeFileWritesInTheFormatOfThePath()
     m_state.blnUntitled = false;
     m_state.blnListEmpty = false;
 
-    QVERIFY(m_file->WriteFile());
+    QVERIFY(m_file->WriteFile().ok());
 
     QCOMPARE(contentOf(m_state.strCurrentFile), content);
     QCOMPARE(m_list->count(), 3);
     QVERIFY(m_list->isMarked(2));
     QCOMPARE(m_list->current(), 1);
     QVERIFY(!m_state.blnModified);
-    QVERIFY(m_messages.asked.isEmpty());
     // Nothing but the playlist is left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
@@ -332,11 +329,11 @@ void TestPlaylistFile::writeFileReplacesALongerFile()
     m_state.strCurrentFile = m_dir->filePath(QStringLiteral("list.m3u"));
     QVERIFY(putFile(m_state.strCurrentFile, QByteArray(10000, 'o')));
     fill({"a"});
-    QVERIFY(m_file->WriteFile());
+    QVERIFY(m_file->WriteFile().ok());
     QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\n"));
 }
 
-void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser_data()
+void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::newRow("disk full part of the way") << "full";
@@ -345,7 +342,7 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser_data()
     QTest::newRow("read-only file in a read-only folder") << "read-only";
 }
 
-void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
+void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
 {
     QFETCH(QString, situation);
     const QByteArray oldContent = "/music/old.mp3\r\n";
@@ -387,13 +384,13 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
     m_state.blnModified = false;
     m_state.blnUntitled = false;
 
-    const bool written = m_file->WriteFile();
+    const PlaylistFileResult written = m_file->WriteFile();
     limit.reset();
 
-    QVERIFY(!written);
-    QVERIFY(m_state.blnModified);
+    // The state is the commands' to set again.
+    QVERIFY(!m_state.blnModified);
     QCOMPARE(m_list->count(), 2000);
-    verifyOneFailureMessage(path, reason);
+    verifyFailure(written, PlaylistFileResult::Status::WriteFailed, reason);
     if (QTest::currentTestFailed())
         return;
 
@@ -417,9 +414,8 @@ void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace()
     QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     fill({"a", "b"});
 
-    QVERIFY(m_file->WriteFile());
+    QVERIFY(m_file->WriteFile().ok());
     QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\nb\r\n"));
-    QVERIFY(m_messages.asked.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFile)

@@ -1,9 +1,9 @@
+#include "formats/AnsiCodePage.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistFormat.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlsFormat.h"
-#include "formats/AnsiCodePage.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -3,10 +3,10 @@
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
-#include "ui/MediaPlayerWidget.h"
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
 #include "support/WavFile.h"
+#include "ui/MediaPlayerWidget.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,7 +49,7 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     // Tests stay silent on a machine that has a sound card.
     QTest::mouseClick(player.muteButton(), Qt::LeftButton);
     QVERIFY(player.muteButton()->isChecked());
-    PlaylistFile file(list, state, txtFileName, messages);
+    PlaylistFile file(list, state, txtFileName);
     Playback playback(list, state, player);
     DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program);
 

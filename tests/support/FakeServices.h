@@ -31,7 +31,7 @@ public:
             onShow(asked.last());
         if (!answers.isEmpty())
             return answers.dequeue();
-        return (style & 0x0F) == OkOnly ? Ok : Cancel;
+        return (style & ButtonsMask) == OkOnly ? Ok : Cancel;
     }
 };
 

@@ -1,7 +1,7 @@
-#include "ui/frmAbout.h"
-#include "ui/frmMain.h"
 #include "support/FakeServices.h"
 #include "support/FakeSystem.h"
+#include "ui/frmAbout.h"
+#include "ui/frmMain.h"
 
 #include <QApplication>
 #include <QFrame>

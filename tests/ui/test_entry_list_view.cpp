@@ -1,6 +1,6 @@
 #include "document/EntryList.h"
-#include "ui/EntryListView.h"
 #include "support/EntryListMarks.h"
+#include "ui/EntryListView.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "ui/frmMain.h"
-#include "ui/EntryListView.h"
-#include "ui/MediaPlayerWidget.h"
 #include "support/FakeServices.h"
+#include "ui/EntryListView.h"
+#include "ui/frmMain.h"
+#include "ui/MediaPlayerWidget.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,5 @@
-#include "ui/frmMain.h"
 #include "support/FakeServices.h"
+#include "ui/frmMain.h"
 
 #include <QFile>
 #include <QLineEdit>

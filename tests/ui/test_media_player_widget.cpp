@@ -1,7 +1,7 @@
-#include "ui/MediaPlayerWidget.h"
 #include "playback/MediaSourceUrl.h"
 #include "playback/PlayTimeText.h"
 #include "support/WavFile.h"
+#include "ui/MediaPlayerWidget.h"
 
 #include <QApplication>
 #include <QAudioOutput>

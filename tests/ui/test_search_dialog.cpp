@@ -1,10 +1,10 @@
-#include "ui/Twips.h"
-#include "ui/frmMain.h"
 #include "document/EntryList.h"
+#include "support/FakeServices.h"
 #include "ui/DirectoryList.h"
 #include "ui/DriveList.h"
+#include "ui/frmMain.h"
 #include "ui/frmSearch.h"
-#include "support/FakeServices.h"
+#include "ui/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>

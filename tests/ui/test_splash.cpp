@@ -1,6 +1,6 @@
+#include "support/FakeServices.h"
 #include "ui/frmMain.h"
 #include "ui/frmSplash.h"
-#include "support/FakeServices.h"
 
 #include <QFrame>
 #include <QLabel>

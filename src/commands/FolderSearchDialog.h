@@ -1,0 +1,11 @@
+#pragma once
+
+// The folder search dialog as the Search command sees it. The dialog appends
+// what the user found to the entry list itself (see FoundFiles.h).
+class FolderSearchDialog {
+public:
+    virtual ~FolderSearchDialog() = default;
+
+    // Shows the dialog modally; returns when it has closed.
+    virtual void DoSearch() = 0;
+};

@@ -1,0 +1,169 @@
+#include "commands/EditCommands.h"
+#include "commands/FolderSearchDialog.h"
+#include "commands/ListEditing.h"
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "playback/MediaPlayerControl.h"
+#include "playback/Playback.h"
+#include "support/FakeServices.h"
+
+#include <QTest>
+
+#include <functional>
+
+namespace {
+
+class SilentPlayer : public MediaPlayerControl {
+public:
+    void setSource(const QString &) override {}
+};
+
+// A search dialog whose user appends what the test says, or nothing.
+class ScriptedSearch : public FolderSearchDialog {
+public:
+    int shown = 0;
+    std::function<void()> duringSearch;
+    void DoSearch() override
+    {
+        ++shown;
+        if (duringSearch)
+            duringSearch();
+    }
+};
+
+// The Edit commands over a real list, with the dialogs scripted.
+struct Edit {
+    EntryList list;
+    EntryList scratch;
+    DocumentState state;
+    ScriptedFileDialog dialog;
+    SilentPlayer player;
+    Playback playback{list, state, player};
+    ListEditing editing{list, scratch, state, dialog, playback};
+    ScriptedSearch search;
+    EditCommands commands{state, list, editing, search};
+
+    void run(const QString &command)
+    {
+        if (command == "Up")
+            commands.Up();
+        else if (command == "Down")
+            commands.Down();
+        else if (command == "Add")
+            commands.Add();
+        else if (command == "Remove")
+            commands.Remove();
+        else if (command == "Search")
+            commands.Search();
+        else if (command == "Clear")
+            commands.Clear();
+        else
+            QFAIL("unknown command");
+    }
+};
+
+} // namespace
+
+class TestEditCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void stateAfterEachCommand_data();
+    void stateAfterEachCommand();
+    void searchSetsListEmptyFalseOnlyWithEntries_data();
+    void searchSetsListEmptyFalseOnlyWithEntries();
+    void clearEmptiesTheListWithoutTouchingOtherState();
+};
+
+void TestEditCommands::stateAfterEachCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("modifiedAfter");
+    QTest::addColumn<bool>("listEmptyAfter");
+    QTest::addColumn<int>("countAfter");
+    // Two entries, the second marked; the list was opened, unmodified, and
+    // its empty flag is still set as a fresh window leaves it.
+    QTest::newRow("Up") << "Up" << true << true << 2;
+    QTest::newRow("Down") << "Down" << true << true << 2;
+    // Add sets the state itself, and only once the user chose files.
+    QTest::newRow("Add, dialog cancelled") << "Add" << false << true << 2;
+    QTest::newRow("Remove") << "Remove" << true << true << 1;
+    QTest::newRow("Search, nothing found") << "Search" << true << false << 2;
+    QTest::newRow("Clear") << "Clear" << true << true << 0;
+}
+
+void TestEditCommands::stateAfterEachCommand()
+{
+    QFETCH(QString, command);
+    Edit edit;
+    edit.list.append("a");
+    edit.list.append("b");
+    edit.list.setMarked(1, true);
+
+    edit.run(command);
+
+    QTEST(edit.state.blnModified, "modifiedAfter");
+    QTEST(edit.state.blnListEmpty, "listEmptyAfter");
+    QTEST(edit.list.count(), "countAfter");
+    QCOMPARE(edit.state.blnUntitled, true);
+    QCOMPARE(edit.state.intPlayIndex, 0);
+}
+
+void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries_data()
+{
+    QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<int>("appendedBySearch");
+    QTest::addColumn<bool>("listEmptyAfter");
+    QTest::newRow("cancelled on an empty list") << 0 << 0 << true;
+    QTest::newRow("search appended entries") << 0 << 2 << false;
+    QTest::newRow("cancelled, list already held entries") << 1 << 0 << false;
+}
+
+void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries()
+{
+    QFETCH(int, entriesBefore);
+    QFETCH(int, appendedBySearch);
+    QFETCH(bool, listEmptyAfter);
+    Edit edit; // blnListEmpty starts true
+    for (int i = 0; i < entriesBefore; ++i)
+        edit.list.append("old");
+    edit.search.duringSearch = [&] {
+        for (int i = 0; i < appendedBySearch; ++i)
+            edit.list.append("found");
+    };
+    edit.commands.Search();
+    QCOMPARE(edit.search.shown, 1);
+    QCOMPARE(edit.state.blnModified, true);
+    QCOMPARE(edit.state.blnListEmpty, listEmptyAfter);
+}
+
+void TestEditCommands::clearEmptiesTheListWithoutTouchingOtherState()
+{
+    Edit edit;
+    edit.state.blnListEmpty = false;
+    edit.state.blnUntitled = false;
+    edit.state.strCurrentFile = "/tmp/x.m3u";
+    edit.state.intPlayIndex = 2;
+    edit.scratch.append("snapshot");
+    edit.list.append("a");
+    edit.list.append("b");
+    edit.list.append("c");
+    edit.commands.Clear();
+    QCOMPARE(edit.list.count(), 0);
+    QCOMPARE(edit.state.blnModified, true);
+    QCOMPARE(edit.state.blnListEmpty, true);
+    QCOMPARE(edit.state.blnUntitled, false);
+    QCOMPARE(edit.state.strCurrentFile, QString("/tmp/x.m3u"));
+    QCOMPARE(edit.state.intPlayIndex, 2);
+    QCOMPARE(edit.search.shown, 0);
+    QVERIFY(edit.dialog.shown.isEmpty());
+
+    // Clear on an empty list still marks the document modified.
+    edit.state.blnModified = false;
+    edit.commands.Clear();
+    QCOMPARE(edit.state.blnModified, true);
+    QCOMPARE(edit.state.blnListEmpty, true);
+}
+
+QTEST_GUILESS_MAIN(TestEditCommands)
+#include "test_edit_commands.moc"
