@@ -8,6 +8,7 @@
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "ui/EntryListView.h"
@@ -29,6 +30,12 @@ public:
     void ShowSave() override {}
     bool Cancelled() const override { return true; }
     QString FileName() const override { return QString(); }
+    QStringList FileNames() const override { return {}; }
+};
+
+class IdleMessages : public MessageBoxes {
+public:
+    int MsgBox(const QString &, int, const QString &) override { return Ok; }
 };
 
 class IdlePlayer : public MediaPlayerControl {
@@ -45,9 +52,10 @@ struct Window {
     EntryList scratch;
     DocumentState state;
     IdleDialog dialog;
+    IdleMessages messages;
     IdlePlayer player;
     Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, playback};
+    ListEditing editing{list, scratch, state, dialog, messages, playback};
     EntryListView view;
     EntryListView scratchView;
 

@@ -58,10 +58,11 @@ DocumentCommands::Proceed DocumentCommands::askToSave(int buttons)
     const int answer = m_messages.MsgBox(QStringLiteral("Save Open File?"), buttons | MessageBoxes::Exclamation,
                                          QStringLiteral("Save?"));
     if (answer == MessageBoxes::Yes) {
-        // Whatever the save did (refused, dialog cancelled, written), the
-        // command goes on; the one exception is a write that failed, where
-        // going on would lose the list the user just asked to keep.
-        return save(m_state.blnUntitled) == SaveOutcome::WriteFailed ? Proceed::No : Proceed::Yes;
+        // The user asked to keep the list. Going on is safe only once it is
+        // written, or when there was nothing to write (the list is empty);
+        // a cancelled save dialog or a failed write stops the command.
+        const SaveOutcome saved = save(m_state.blnUntitled);
+        return saved == SaveOutcome::Written || saved == SaveOutcome::Refused ? Proceed::Yes : Proceed::No;
     }
     if (answer == MessageBoxes::No)
         return Proceed::Yes;
@@ -126,14 +127,22 @@ void DocumentCommands::MenuFileOpen()
 void DocumentCommands::OpenFile(const QString &strFile)
 {
     m_state.strCurrentFile = strFile;
-    tellReadFailure(m_file.ReadFile());
+    const PlaylistFileResult read = m_file.ReadFile();
+    tellReadFailure(read);
     m_state.intPlayIndex = 0;
     m_playback.PlayFile(m_state.intPlayIndex);
-    // Also when the file held no entries (or could not be read): the
-    // document is that file now, and Save writes it back.
+    // Also when the file held no entries: the document is that file now,
+    // and Save writes it back.
     m_state.blnModified = false;
     m_state.blnListEmpty = false;
     m_state.blnUntitled = false;
+    if (!read.ok()) {
+        // A file that could not be read whole is not the document: saving
+        // the entries read so far over it would destroy the rest. Save asks
+        // for a name, and the box no longer shows the file as open.
+        m_state.blnUntitled = true;
+        m_txtFileName.setText(kUntitled);
+    }
 }
 
 void DocumentCommands::tellReadFailure(const PlaylistFileResult &read)

@@ -2,12 +2,13 @@
 
 #include "commands/FolderSearchDialog.h"
 #include "commands/ListEditing.h"
+#include "commands/PlaylistNames.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 
 EditCommands::EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing,
-                           FolderSearchDialog &search)
-    : m_state(state), m_list(lstPlayList), m_editing(editing), m_search(search)
+                           FolderSearchDialog &search, MessageBoxes &messages)
+    : m_state(state), m_list(lstPlayList), m_editing(editing), m_search(search), m_messages(messages)
 {
 }
 
@@ -36,11 +37,12 @@ void EditCommands::Remove()
 
 void EditCommands::Search()
 {
-    m_search.DoSearch();
+    const int leftOut = m_search.DoSearch();
     // Also when the user cancelled: the search may have been run before.
     m_state.blnModified = true;
     if (m_list.count() > 0)
         m_state.blnListEmpty = false;
+    tellFilesLeftOut(m_messages, leftOut);
 }
 
 void EditCommands::Clear()

@@ -3,13 +3,15 @@
 class EntryList;
 class FolderSearchDialog;
 class ListEditing;
+class MessageBoxes;
 struct DocumentState;
 
 // The commands of the Edit menu as the user runs them: each does its work,
 // then updates the document state as it must after that command.
 class EditCommands {
 public:
-    EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchDialog &search);
+    EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchDialog &search,
+                 MessageBoxes &messages);
 
     void Up();
     void Down();
@@ -25,4 +27,5 @@ private:
     EntryList &m_list;
     ListEditing &m_editing;
     FolderSearchDialog &m_search;
+    MessageBoxes &m_messages;
 };

@@ -6,6 +6,8 @@ class FolderSearchDialog {
 public:
     virtual ~FolderSearchDialog() = default;
 
-    // Shows the dialog modally; returns when it has closed.
-    virtual void DoSearch() = 0;
+    // Shows the dialog modally; returns when it has closed, with the number
+    // of files found that were left out because a playlist cannot hold
+    // their names.
+    virtual int DoSearch() = 0;
 };

@@ -1,12 +1,20 @@
 #include "commands/FoundFiles.h"
 
+#include "commands/PlaylistNames.h"
 #include "document/EntryList.h"
 
-void appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames)
+int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames)
 {
     QStringList entries;
     entries.reserve(fileNames.size());
-    for (const QString &name : fileNames)
-        entries << folder + name;
+    int leftOut = 0;
+    for (const QString &name : fileNames) {
+        QString entry = folder + name;
+        if (playlistCanHold(entry))
+            entries << std::move(entry);
+        else
+            ++leftOut;
+    }
     lstPlayList.appendAll(entries);
+    return leftOut;
 }

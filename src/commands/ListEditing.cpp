@@ -1,10 +1,9 @@
 #include "commands/ListEditing.h"
 
-#include "commands/AddedFileNames.h"
+#include "commands/PlaylistNames.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "platform/FileDialogControl.h"
-#include "platform/PathSeparator.h"
 #include "playback/Playback.h"
 
 namespace {
@@ -28,8 +27,13 @@ constexpr qint32 kAddFlags = FileDialogControl::MultiSelect | FileDialogControl:
 } // namespace
 
 ListEditing::ListEditing(EntryList &lstPlayList, EntryList &lstInvisible, DocumentState &state,
-                         FileDialogControl &fdlgOpenBox, Playback &playback)
-    : m_list(lstPlayList), m_scratch(lstInvisible), m_state(state), m_dialog(fdlgOpenBox), m_playback(playback)
+                         FileDialogControl &fdlgOpenBox, MessageBoxes &messages, Playback &playback)
+    : m_list(lstPlayList),
+      m_scratch(lstInvisible),
+      m_state(state),
+      m_dialog(fdlgOpenBox),
+      m_messages(messages),
+      m_playback(playback)
 {
 }
 
@@ -41,19 +45,22 @@ void ListEditing::AddFile()
     if (m_dialog.Cancelled())
         return;
 
-    const QString strSongFileNames = m_dialog.FileName();
-    m_state.blnModified = true;
-    AddToList(strSongFileNames);
-    m_state.blnModified = true;
-    m_state.blnListEmpty = false;
-    m_state.intPlayIndex = m_list.lastAppendedIndex();
-    m_playback.PlayFile(m_state.intPlayIndex);
+    // The chosen files as a list: a name is never split, whatever it holds.
+    const NamesAPlaylistCanHold chosen = namesAPlaylistCanHold(m_dialog.FileNames());
+    if (!chosen.paths.isEmpty()) {
+        m_state.blnModified = true;
+        AddToList(chosen.paths);
+        m_state.blnModified = true;
+        m_state.blnListEmpty = false;
+        m_state.intPlayIndex = m_list.lastAppendedIndex();
+        m_playback.PlayFile(m_state.intPlayIndex);
+    }
+    tellFilesLeftOut(m_messages, chosen.leftOut);
 }
 
-void ListEditing::AddToList(const QString &strSongFileNames)
+void ListEditing::AddToList(const QStringList &strSongFileNames)
 {
-    const QStringList entries = addedFileNames(strSongFileNames, pathSeparator());
-    for (const QString &entry : entries)
+    for (const QString &entry : strSongFileNames)
         m_list.append(entry);
 }
 

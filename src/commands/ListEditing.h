@@ -4,6 +4,7 @@
 
 class EntryList;
 class FileDialogControl;
+class MessageBoxes;
 class Playback;
 struct DocumentState;
 
@@ -18,10 +19,13 @@ struct DocumentState;
 class ListEditing {
 public:
     ListEditing(EntryList &lstPlayList, EntryList &lstInvisible, DocumentState &state,
-                FileDialogControl &fdlgOpenBox, Playback &playback);
+                FileDialogControl &fdlgOpenBox, MessageBoxes &messages, Playback &playback);
 
+    // Appends the files the user picks and plays the last one. Files whose
+    // names a playlist cannot hold are left out, and the user is told.
     void AddFile();
-    void AddToList(const QString &strSongFileNames);
+    // Appends each path as an entry, in order.
+    void AddToList(const QStringList &strSongFileNames);
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
@@ -38,5 +42,6 @@ private:
     EntryList &m_scratch;
     DocumentState &m_state;
     FileDialogControl &m_dialog;
+    MessageBoxes &m_messages;
     Playback &m_playback;
 };

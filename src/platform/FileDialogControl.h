@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The file dialog as the commands use it: they set the filter and the flags,
 // show it for opening or saving, then read whether it was cancelled and which
@@ -37,4 +38,8 @@ public:
     virtual void ShowSave() = 0;
     virtual bool Cancelled() const = 0;
     virtual QString FileName() const = 0;
+    // Every file chosen, each as its full path in the platform's notation,
+    // in the order the dialog gives them. Unlike FileName() this never joins
+    // names, so a name that holds "|" stays whole.
+    virtual QStringList FileNames() const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/FileDialogRules.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -80,7 +81,10 @@ void QtFileDialogControl::show(bool saving)
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     m_cancelled = !chosen;
     if (chosen) {
-        const QStringList files = dialog.selectedFiles();
-        m_fileName = options.multiSelect ? fileDialogResult(files) : fileDialogResult(files.mid(0, 1));
+        const QStringList files = options.multiSelect ? dialog.selectedFiles() : dialog.selectedFiles().mid(0, 1);
+        m_fileName = fileDialogResult(files);
+        m_fileNames.clear();
+        for (const QString &file : files)
+            m_fileNames << QDir::toNativeSeparators(file);
     }
 }

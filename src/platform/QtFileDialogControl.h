@@ -17,6 +17,7 @@ public:
     void ShowSave() override { show(true); }
     bool Cancelled() const override { return m_cancelled; }
     QString FileName() const override { return m_fileName; }
+    QStringList FileNames() const override { return m_fileNames; }
 
 private:
     void show(bool saving);
@@ -26,4 +27,5 @@ private:
     qint32 m_flags = 0;
     bool m_cancelled = true;
     QString m_fileName;
+    QStringList m_fileNames;
 };

@@ -8,11 +8,13 @@ FolderSearch::FolderSearch(EntryList &lstPlayList) : m_list(lstPlayList)
 
 FolderSearch::~FolderSearch() = default;
 
-void FolderSearch::DoSearch()
+int FolderSearch::DoSearch()
 {
     if (!m_frmSearch)
         m_frmSearch = std::make_unique<frmSearch>(m_list);
     m_frmSearch->exec();
+    const int leftOut = m_frmSearch->leftOut();
     if (m_frmSearch->unloaded())
         m_frmSearch.reset();
+    return leftOut;
 }

@@ -18,7 +18,7 @@ public:
 
     // Shows the dialog modally, with no owner window; returns when it has
     // been hidden or closed. Found files are appended to the entry list.
-    void DoSearch() override;
+    int DoSearch() override;
 
 private:
     EntryList &m_list;

@@ -117,9 +117,9 @@ frmMain::frmMain(const Services &services, QWidget *parent)
       m_playback(m_lstPlayList, m_state, *m_mpPlayer),
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
                          m_playlistFile, m_playback, m_program),
-      m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_playback),
+      m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_messages, m_playback),
       m_folderSearch(m_lstPlayList),
-      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch),
+      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages),
       m_router(commands())
 {
     initUiResources();

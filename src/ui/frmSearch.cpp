@@ -148,8 +148,14 @@ void frmSearch::cmdOk_Click()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
-    appendFoundFiles(m_list, folder, FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText()));
+    m_leftOut = appendFoundFiles(m_list, folder, FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText()));
     hide();
+}
+
+int frmSearch::exec()
+{
+    m_leftOut = 0;
+    return QDialog::exec();
 }
 
 void frmSearch::Command1_Click()

@@ -33,8 +33,14 @@ public:
     QPushButton *cmdOk() const { return m_cmdOk; }
     QPushButton *Command1() const { return m_command1; }
 
+    // Shows the dialog modally; each showing counts its own left-out files.
+    int exec() override;
+
     // The user closed the window with its close box.
     bool unloaded() const { return m_unloaded; }
+    // Files the last showing found but left out, since a playlist cannot
+    // hold their names.
+    int leftOut() const { return m_leftOut; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -51,6 +57,7 @@ private:
 
     EntryList &m_list;
     bool m_unloaded = false;
+    int m_leftOut = 0;
 
     QLabel *m_lblPath = nullptr;
     QLineEdit *m_txtDirectory = nullptr;

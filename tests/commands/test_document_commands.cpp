@@ -116,6 +116,7 @@ public:
     }
     bool Cancelled() const override { return script.Cancelled(); }
     QString FileName() const override { return script.FileName(); }
+    QStringList FileNames() const override { return script.FileNames(); }
 
 private:
     QStringList &m_log;
@@ -188,6 +189,7 @@ private slots:
     void saveAsConvertsByTheNewName();
     void saveWritesAListThatRemoveEmptied();
     void aFailedWriteLeavesTheListToBeSavedAgain();
+    void saveAfterAFailedReadAsksForAName();
 };
 
 void TestDocumentCommands::stateTable_data()
@@ -221,8 +223,8 @@ void TestDocumentCommands::stateTable_data()
     QTest::newRow("new, modified, Yes saves titled, then new")
         << "New" << "Mue" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue"} << "mUE" << old
         << "Untitled" << L{} << 5;
-    QTest::newRow("new, Yes untitled, save dialog cancelled: new anyway")
-        << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "mUE" << old << "Untitled" << L{}
+    QTest::newRow("new, Yes untitled, save dialog cancelled: stops, list kept")
+        << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "MUe" << old << "Untitled" << x
         << 5;
     QTest::newRow("new after Clear, Yes: refused, then new anyway")
         << "New" << "MuE" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "ask OkOnly | Critical"} << "mUE" << old << "Untitled" << L{}
@@ -236,9 +238,9 @@ void TestDocumentCommands::stateTable_data()
     QTest::newRow("open a file with no entries: nothing plays, not empty")
         << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open FileMustExist | NoReadOnly", "read /p/empty.pls mue"} << "mue"
         << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;
-    QTest::newRow("open a file that cannot be read: same as empty")
-        << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open FileMustExist | NoReadOnly", "read /p/gone.m3u mUE", "ask OkOnly | Critical"} << "mue"
-        << "/p/gone.m3u" << "/p/gone.m3u" << L{} << 0;
+    QTest::newRow("open a file that cannot be read: told, and untitled")
+        << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open FileMustExist | NoReadOnly", "read /p/gone.m3u mUE", "ask OkOnly | Critical"} << "mUe"
+        << "/p/gone.m3u" << "Untitled" << L{} << 0;
     QTest::newRow("open cancelled") << "Open" << "mue" << old << A{} << L{""} << L{"open FileMustExist | NoReadOnly"} << "mue" << old
                                     << old << x << 5;
     QTest::newRow("open, modified, No, then cancelled: still modified")
@@ -249,10 +251,10 @@ void TestDocumentCommands::stateTable_data()
         << "Open" << "Mue" << old << A{Yes} << L{"/p/list.m3u"}
         << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "open FileMustExist | NoReadOnly", "read /p/list.m3u mue", "play /m/a.wav @0 mue"}
         << "mue" << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
-    QTest::newRow("open, Yes untitled, save cancelled: open dialog follows")
-        << "Open" << "MUe" << "" << A{Yes} << L{"", "/p/list.m3u"}
-        << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt", "open FileMustExist | NoReadOnly", "read /p/list.m3u MUe", "play /m/a.wav @0 MUe"} << "mue"
-        << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
+    QTest::newRow("open, Yes untitled, save cancelled: stops, list kept")
+        << "Open" << "MUe" << "" << A{Yes} << L{""}
+        << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "MUe"
+        << "" << "Untitled" << x << 5;
 
     // Save
     QTest::newRow("save, empty list: refused") << "Save" << "MUE" << "" << A{} << L{} << L{"ask OkOnly | Critical"} << "MUE" << ""
@@ -286,8 +288,8 @@ void TestDocumentCommands::stateTable_data()
     QTest::newRow("close, Yes titled") << "Close" << "Mue" << old << A{Yes} << L{}
                                        << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "end"} << "mue" << old << old << x
                                        << 5;
-    QTest::newRow("close, Yes untitled, dialog cancelled: ends anyway")
-        << "Close" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt", "end"} << "MUe" << old
+    QTest::newRow("close, Yes untitled, dialog cancelled: keeps running")
+        << "Close" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "MUe" << old
         << "Untitled" << x << 5;
     QTest::newRow("close, Yes on an empty list: refused, ends anyway")
         << "Close" << "MuE" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "ask OkOnly | Critical", "end"} << "MuE" << old << old << L{}
@@ -304,8 +306,8 @@ void TestDocumentCommands::stateTable_data()
     QTest::newRow("window, Yes untitled, name chosen")
         << "Unload" << "MUe" << "" << A{Yes} << L{"/p/new.m3u"} << L{"ask YesNo | Exclamation", "save OverwritePrompt", "write /p/new.m3u mue", "end"}
         << "mue" << "/p/new.m3u" << "/p/new.m3u" << x << 5;
-    QTest::newRow("window, Yes untitled, dialog cancelled: ends anyway")
-        << "Unload" << "MUe" << "" << A{Yes} << L{""} << L{"ask YesNo | Exclamation", "save OverwritePrompt", "end"} << "MUe" << "" << "Untitled"
+    QTest::newRow("window, Yes untitled, dialog cancelled: stays open")
+        << "Unload" << "MUe" << "" << A{Yes} << L{""} << L{"ask YesNo | Exclamation", "save OverwritePrompt"} << "MUe" << "" << "Untitled"
         << x << 5;
     QTest::newRow("window, a Cancel from the box counts as No")
         << "Unload" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNo | Exclamation", "end"} << "Mue" << old << old << x << 5;
@@ -463,6 +465,21 @@ void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
         doc.commands.CloseProg();
         QCOMPARE(doc.log, (QStringList{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "end"}));
     }
+}
+
+void TestDocumentCommands::saveAfterAFailedReadAsksForAName()
+{
+    // The entries read before the failure stay, but Save must not write
+    // them over the file they came from.
+    Document doc;
+    doc.set("mUE", "", {});
+    doc.dialog.script.choices.enqueue("/p/gone.m3u");
+    doc.commands.MenuFileOpen();
+    doc.dialog.script.choices.enqueue(QString()); // the save dialog is cancelled
+    doc.commands.FileSave();
+    QCOMPARE(doc.log.mid(3), QStringList{"save OverwritePrompt"});
+    QVERIFY(doc.store.written.isEmpty());
+    QCOMPARE(doc.txtFileName.text(), QString("Untitled"));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)

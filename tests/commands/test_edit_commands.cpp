@@ -23,11 +23,13 @@ class ScriptedSearch : public FolderSearchDialog {
 public:
     int shown = 0;
     std::function<void()> duringSearch;
-    void DoSearch() override
+    int leftOut = 0;
+    int DoSearch() override
     {
         ++shown;
         if (duringSearch)
             duringSearch();
+        return leftOut;
     }
 };
 
@@ -37,11 +39,12 @@ struct Edit {
     EntryList scratch;
     DocumentState state;
     ScriptedFileDialog dialog;
+    ScriptedMessageBoxes messages;
     SilentPlayer player;
     Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, playback};
+    ListEditing editing{list, scratch, state, dialog, messages, playback};
     ScriptedSearch search;
-    EditCommands commands{state, list, editing, search};
+    EditCommands commands{state, list, editing, search, messages};
 
     void run(const QString &command)
     {
@@ -73,6 +76,7 @@ private slots:
     void searchSetsListEmptyFalseOnlyWithEntries_data();
     void searchSetsListEmptyFalseOnlyWithEntries();
     void clearEmptiesTheListWithoutTouchingOtherState();
+    void searchTellsOfFilesLeftOutOnceItIsDone();
 };
 
 void TestEditCommands::stateAfterEachCommand_data()
@@ -163,6 +167,25 @@ void TestEditCommands::clearEmptiesTheListWithoutTouchingOtherState()
     edit.commands.Clear();
     QCOMPARE(edit.state.blnModified, true);
     QCOMPARE(edit.state.blnListEmpty, true);
+}
+
+void TestEditCommands::searchTellsOfFilesLeftOutOnceItIsDone()
+{
+    Edit edit;
+    edit.search.leftOut = 3;
+    edit.search.duringSearch = [&] {
+        edit.list.append("/m/found.wav");
+        QVERIFY(edit.messages.asked.isEmpty()); // not while the dialog shows
+    };
+    edit.commands.Search();
+    QCOMPARE(edit.messages.asked.size(), 1);
+    QVERIFY(edit.messages.asked[0].prompt.startsWith("3 files were left out"));
+    QCOMPARE(edit.list.count(), 1);
+
+    edit.search.leftOut = 0;
+    edit.search.duringSearch = nullptr;
+    edit.commands.Search();
+    QCOMPARE(edit.messages.asked.size(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestEditCommands)

@@ -1,8 +1,6 @@
-#include "commands/AddedFileNames.h"
 #include "commands/ListEditing.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "platform/PathSeparator.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
@@ -48,9 +46,10 @@ struct Editing {
     EntryList scratch;
     DocumentState state;
     ScriptedFileDialog dialog;
+    ScriptedMessageBoxes messages;
     RecordingPlayer player;
     Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, playback};
+    ListEditing editing{list, scratch, state, dialog, messages, playback};
 };
 
 // What Up does, said another way: every run that does not start at the top
@@ -85,13 +84,12 @@ class TestListEditing : public QObject {
     Q_OBJECT
 
 private slots:
-    void addedFileNames_data();
-    void addedFileNames();
-    void addedFileNamesHandlesLongResults();
-    void addToListAppendsWithThePlatformSeparator();
+    void addToListAppendsEachPathUnchanged();
 
     void addFileAppendsAndPlaysTheLastEntry();
     void addFileCancelledChangesNothing();
+    void addFileLeavesOutNamesAPlaylistCannotHold_data();
+    void addFileLeavesOutNamesAPlaylistCannotHold();
 
     void rebuild_data();
     void rebuild();
@@ -99,66 +97,12 @@ private slots:
     void movesAgreeWithRunSwapping();
 };
 
-void TestListEditing::addedFileNames_data()
-{
-    QTest::addColumn<QString>("result");
-    QTest::addColumn<QChar>("separator");
-    QTest::addColumn<QStringList>("entries");
-
-    const QChar bs('\\');
-    const QChar sl('/');
-    QTest::newRow("one full path") << "C:\\Music\\a.mp3" << bs << QStringList{"C:\\Music\\a.mp3"};
-    QTest::newRow("folder and three names") << "C:\\Music|a.mp3|b.mp3|c.mp3" << bs
-                                            << QStringList{"C:\\Music\\a.mp3", "C:\\Music\\b.mp3", "C:\\Music\\c.mp3"};
-    QTest::newRow("drive root keeps one separator") << "C:\\|a.mp3|b.mp3" << bs
-                                                    << QStringList{"C:\\a.mp3", "C:\\b.mp3"};
-    QTest::newRow("single bar gives one entry") << "C:\\Music|a.mp3" << bs << QStringList{"C:\\Music\\a.mp3"};
-    QTest::newRow("empty folder part") << "|a.mp3|b.mp3" << bs << QStringList{"\\a.mp3", "\\b.mp3"};
-    QTest::newRow("empty pieces") << "C:\\M|a||b|" << bs
-                                  << QStringList{"C:\\M\\a", "C:\\M\\", "C:\\M\\b", "C:\\M\\"};
-    QTest::newRow("only a bar") << "|" << bs << QStringList{"\\"};
-    QTest::newRow("empty result") << "" << bs << QStringList{""};
-    QTest::newRow("nothing trimmed") << " C:\\My Music | a .mp3" << bs
-                                     << QStringList{" C:\\My Music \\ a .mp3"};
-    QTest::newRow("duplicates kept") << "C:\\M|a|a" << bs << QStringList{"C:\\M\\a", "C:\\M\\a"};
-    QTest::newRow("unix folder") << "/home/u/Music|a.mp3|b.ogg" << sl
-                                 << QStringList{"/home/u/Music/a.mp3", "/home/u/Music/b.ogg"};
-    QTest::newRow("unix root") << "/|a.mp3" << sl << QStringList{"/a.mp3"};
-    QTest::newRow("unix: backslash is an ordinary character") << "dir\\|a" << sl << QStringList{"dir\\/a"};
-}
-
-void TestListEditing::addedFileNames()
-{
-    QFETCH(QString, result);
-    QFETCH(QChar, separator);
-    QFETCH(QStringList, entries);
-    const QString before = result;
-    QCOMPARE(::addedFileNames(result, separator), entries);
-    QCOMPARE(result, before);
-}
-
-void TestListEditing::addedFileNamesHandlesLongResults()
-{
-    // Far beyond 32767 characters: every name still gives its entry.
-    QString result = QStringLiteral("/music");
-    for (int i = 0; i < 8000; ++i)
-        result += QStringLiteral("|track%1.mp3").arg(i, 5, 10, QLatin1Char('0'));
-    QVERIFY(result.size() > 100000);
-    const QStringList entries = ::addedFileNames(result, QLatin1Char('/'));
-    QCOMPARE(entries.size(), 8000);
-    QCOMPARE(entries.first(), QString("/music/track00000.mp3"));
-    QCOMPARE(entries.last(), QString("/music/track07999.mp3"));
-}
-
-void TestListEditing::addToListAppendsWithThePlatformSeparator()
+void TestListEditing::addToListAppendsEachPathUnchanged()
 {
     Editing e;
     fill(e.list, "x, [y]");
-    const QString sep = pathSeparator();
-    const QString folder = QStringLiteral("music");
-    e.editing.AddToList(folder + "|a.mp3|x");
-    e.editing.AddToList(QStringLiteral("x"));
-    QCOMPARE(notation(e.list), QString("x, [y], music%1a.mp3, music%1x, x").arg(sep));
+    e.editing.AddToList({"music/a.mp3", "p|q.wav", "x"});
+    QCOMPARE(notation(e.list), QString("x, [y], music/a.mp3, p|q.wav, x"));
     QCOMPARE(e.list.lastAppendedIndex(), 4);
     QVERIFY(e.player.sources.isEmpty());
 }
@@ -172,6 +116,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     e.state.blnUntitled = false;
     e.state.intPlayIndex = 0;
     e.dialog.choices.enqueue(QStringLiteral("/music|a.mp3|b.mp3|old"));
+    e.dialog.fileLists.enqueue({"/music/a.mp3", "/music/b.mp3", "/music/old"});
 
     e.editing.AddFile();
 
@@ -183,15 +128,14 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
                      "Windows Media Files(*.wma)|*.wma|Midi Files (*.mid)|*.mid|All Files (*.*)|*.*|"));
     QCOMPARE(e.dialog.shown[0].flags, 514);
 
-    const QString sep = pathSeparator();
     QCOMPARE(e.list.count(), 5);
-    QCOMPARE(e.list.text(2), QString("/music%1a.mp3").arg(sep));
-    QCOMPARE(e.list.text(4), QString("/music%1old").arg(sep));
+    QCOMPARE(e.list.text(2), QString("/music/a.mp3"));
+    QCOMPARE(e.list.text(4), QString("/music/old"));
     QCOMPARE(e.state.intPlayIndex, 4);
     QCOMPARE(e.player.sources, QStringList{e.list.text(4)});
     // Played as playback plays: the focused single mark goes, the played
     // entry is marked.
-    QCOMPARE(notation(e.list), QString("old, kept, /music%1a.mp3, /music%1b.mp3, [/music%1old]").arg(sep));
+    QCOMPARE(notation(e.list), QString("old, kept, /music/a.mp3, /music/b.mp3, [/music/old]"));
     QCOMPARE(e.state.blnModified, true);
     QCOMPARE(e.state.blnListEmpty, false);
     QCOMPARE(e.state.blnUntitled, false);
@@ -203,6 +147,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     QCOMPARE(e.list.text(5), QString("/elsewhere/one.wav"));
     QCOMPARE(e.state.intPlayIndex, 5);
     QCOMPARE(e.player.sources.last(), QString("/elsewhere/one.wav"));
+    QVERIFY(e.messages.asked.isEmpty());
 }
 
 void TestListEditing::addFileCancelledChangesNothing()
@@ -218,6 +163,52 @@ void TestListEditing::addFileCancelledChangesNothing()
     QCOMPARE(e.state.blnListEmpty, true);
     QCOMPARE(e.state.intPlayIndex, 1);
     QVERIFY(e.player.sources.isEmpty());
+}
+
+void TestListEditing::addFileLeavesOutNamesAPlaylistCannotHold_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("message"); // empty: none
+    const QString one = "1 file was left out: its name holds a line break or characters this system cannot "
+                        "spell, and a playlist cannot keep such a name.";
+    const QString two = "2 files were left out: their names hold line breaks or characters this system "
+                        "cannot spell, and a playlist cannot keep such names.";
+    QTest::newRow("a bar is an ordinary character")
+        << QStringList{"/m/p|q.wav"} << "old, [/m/p|q.wav]" << QString();
+    QTest::newRow("a line feed") << QStringList{"/m/a.wav", "/m/b\nc.wav"} << "old, [/m/a.wav]" << one;
+    QTest::newRow("a carriage return and a line feed")
+        << QStringList{"/m/x\r.wav", "/m/a.wav", "/m/y\n.wav"} << "old, [/m/a.wav]" << two;
+    QTest::newRow("bytes the system cannot spell")
+        << QStringList{QString("/m/b") + QChar::ReplacementCharacter + ".wav", "/m/a.wav"} << "old, [/m/a.wav]"
+        << one;
+    QTest::newRow("all left out: nothing added, nothing played")
+        << QStringList{"/m/b\nc.wav"} << "old" << one;
+}
+
+void TestListEditing::addFileLeavesOutNamesAPlaylistCannotHold()
+{
+    QFETCH(QStringList, chosen);
+    QFETCH(QString, message);
+    Editing e;
+    fill(e.list, "old");
+    e.dialog.choices.enqueue(chosen.first());
+    e.dialog.fileLists.enqueue(chosen);
+
+    e.editing.AddFile();
+
+    QTEST(notation(e.list), "after");
+    const bool added = e.list.count() > 1;
+    QCOMPARE(e.state.blnModified, added);
+    QCOMPARE(e.player.sources.size(), added ? 1 : 0);
+    if (message.isEmpty()) {
+        QVERIFY(e.messages.asked.isEmpty());
+    } else {
+        // One message, once the command is done.
+        QCOMPARE(e.messages.asked.size(), 1);
+        QCOMPARE(e.messages.asked[0].prompt, message);
+        QCOMPARE(e.messages.asked[0].style, MessageBoxes::OkOnly | MessageBoxes::Exclamation);
+    }
 }
 
 void TestListEditing::rebuild_data()

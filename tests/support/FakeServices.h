@@ -36,7 +36,9 @@ public:
 };
 
 // A file dialog whose user picks from a script: each show takes the next
-// answer; an empty queue (or a null string) means the user cancelled.
+// answer; an empty queue (or a null string) means the user cancelled. The
+// files chosen are the next list of fileLists when one is queued, else the
+// one file named by the answer.
 class ScriptedFileDialog : public FileDialogControl {
 public:
     struct Shown {
@@ -46,6 +48,7 @@ public:
     };
 
     QQueue<QString> choices;
+    QQueue<QStringList> fileLists;
     QList<Shown> shown;
 
     void setFilter(const QString &filter) override { m_filter = filter; }
@@ -54,6 +57,7 @@ public:
     void ShowSave() override { show(true); }
     bool Cancelled() const override { return m_cancelled; }
     QString FileName() const override { return m_fileName; }
+    QStringList FileNames() const override { return m_fileNames; }
 
 private:
     void show(bool save)
@@ -61,14 +65,17 @@ private:
         shown.append({save, m_filter, m_flags});
         const QString choice = choices.isEmpty() ? QString() : choices.dequeue();
         m_cancelled = choice.isNull();
-        if (!m_cancelled)
+        if (!m_cancelled) {
             m_fileName = choice;
+            m_fileNames = fileLists.isEmpty() ? QStringList{choice} : fileLists.dequeue();
+        }
     }
 
     QString m_filter;
     qint32 m_flags = 0;
     bool m_cancelled = true;
     QString m_fileName;
+    QStringList m_fileNames;
 };
 
 // Counts how often the program was ended instead of ending it.
