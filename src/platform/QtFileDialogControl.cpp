@@ -9,6 +9,15 @@
 
 namespace {
 
+// Names a chosen file's problem as plain text: a name may hold markup.
+void warnAbout(QWidget *parent, const QString &text)
+{
+    QMessageBox box(QMessageBox::Warning, parent->windowTitle(), QString(), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.exec();
+}
+
 // A QFileDialog that turns away a chosen file the flags rule out, telling
 // the user why and staying open, as the dialog itself does for a file that
 // must exist and does not.
@@ -30,15 +39,12 @@ public:
             case ChosenFileProblem::None:
                 continue;
             case ChosenFileProblem::Missing:
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nFile not found.\nCheck the file name and try again.")
-                                         .arg(file.fileName()));
+                warnAbout(this, tr("%1\nFile not found.\nCheck the file name and try again.").arg(file.fileName()));
                 return;
             case ChosenFileProblem::ReadOnly:
-                QMessageBox::warning(this, windowTitle(),
-                                     tr("%1\nThis file is read-only, or its folder cannot be written to.\n"
-                                        "Choose another file.")
-                                         .arg(file.fileName()));
+                warnAbout(this, tr("%1\nThis file is read-only, or its folder cannot be written to.\n"
+                                   "Choose another file.")
+                                    .arg(file.fileName()));
                 return;
             }
         }

@@ -36,6 +36,8 @@ int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &titl
 {
     QMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? AppInfo::title() : title);
+    // Prompts carry file names, which may hold anything: never rich text.
+    box.setTextFormat(Qt::PlainText);
     box.setText(prompt);
 
     switch (style & IconMask) {
