@@ -376,6 +376,46 @@ def close_box_with_changes_asks_yes_or_no(display):
         program.stop()
 
 
+def yes_then_cancelled_save_keeps_the_list(display):
+    """An untitled list with changes: New, Yes to saving, then the save
+    dialog cancelled. The list must still be there to save."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    song = os.path.join(folder, "kept.wav")
+    write_wav(song)
+    target = os.path.join(folder, "kept.m3u")
+    program, main = started_main_window(display)
+    try:
+        program.keys("ctrl+a")  # Add
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the add dialog")
+        program.focus(dialog)
+        program.type(song)
+        program.keys("Return")
+        wait_for(lambda: "source: " + song in program.log_text(), 10, "the added entry to play")
+        program.focus(main)
+        program.keys("ctrl+n")
+        prompt = program.titled("Save?")
+        program.focus(prompt)
+        program.keys("alt+y")
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] not in ("Quorvale", "Save?"), "the save dialog")
+        program.focus(dialog)
+        program.keys("Escape")
+        wait_for(lambda: not [w for w in program.windows() if w[0] == dialog[0]], 10, "the save dialog to close")
+        program.focus(main)
+        program.keys("ctrl+s")  # still untitled: asks for a name
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+        program.focus(dialog)
+        program.type(target)
+        program.keys("Return")
+        wait_for(lambda: os.path.exists(target), 10, "the playlist to be written")
+        time.sleep(0.3)
+        with open(target, "rb") as written:
+            data = written.read()
+        check(data == song.encode() + b"\r\n", "the saved list is %r" % data)
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 SCENARIOS = [
     splash_then_main_window,
     key_on_splash_ends_program,
@@ -383,6 +423,7 @@ SCENARIOS = [
     shift_up_then_save_as_pls,
     clear_from_text_box_then_close_asks,
     close_box_with_changes_asks_yes_or_no,
+    yes_then_cancelled_save_keeps_the_list,
 ]
 
 
