@@ -7,14 +7,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +47,53 @@ bool putFile(const QString &path, const QByteArray &content)
 bool runningAsRoot()
 {
     return geteuid() == 0;
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The user without root's rights that the tests act as when they run as
+// root, and that user's group.
+uid_t nobodyUser()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user ? user->pw_uid : static_cast<uid_t>(-1);
+}
+
+gid_t nobodyGroup()
+{
+    const group *group = ::getgrnam("nogroup");
+    return group ? group->gr_gid : static_cast<gid_t>(-1);
+}
+
+// Lets the unprivileged user write the file: as root, hands it over; any
+// other user owns the files it made already.
+bool writableByTheUnprivilegedUser(const QString &path)
+{
+    return !runningAsRoot() || ::chown(QFile::encodeName(path).constData(), nobodyUser(), nobodyGroup()) == 0;
+}
+
+// True when any user may pass through every folder on the way to path.
+bool reachableByAnyone(const QString &path)
+{
+    QDir dir(QFileInfo(path).absolutePath());
+    for (;;) {
+        if (!(statOf(dir.path()).st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+        dir.setPath(QFileInfo(dir.path()).path());
+    }
 }
 
 // Makes every file this process writes stop growing at a few kilobytes, as a
@@ -64,6 +122,29 @@ private:
     bool m_active = false;
 };
 
+// A file system of its own, of a few kilobytes, mounted on a new folder for
+// the lifetime of the object: a disk that fills up. Only root may mount.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, const QByteArray &size) : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + size + ",mode=0755";
+        m_mounted = QDir().mkdir(folder)
+            && ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.constData())
+                == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted && ::umount2(m_folder.constData(), 0) != 0)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
 // Gives a folder back its write permission even when a check fails, so that
 // the temporary folder can be removed.
 class WritableAgain {
@@ -83,6 +164,10 @@ private:
 class TestPlaylistFile : public QObject {
     Q_OBJECT
 
+    // Who opens or saves in a test: this process, or a user without root's
+    // rights (nobody, in a process of its own, when the tests run as root).
+    enum class By { ThisProcess, UnprivilegedUser };
+
 private slots:
     void init();
     void cleanup();
@@ -99,11 +184,24 @@ private slots:
     void writeFileReplacesALongerFile();
     void failedWriteKeepsTheOldFileAndTellsTheUser_data();
     void failedWriteKeepsTheOldFileAndTellsTheUser();
+    void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data();
     void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace();
+    void saveLeavesWhatIsNotAPlainFileAlone_data();
+    void saveLeavesWhatIsNotAPlainFileAlone();
+    void fileOfAnotherUserIsReplacedWithTheSaversOwn();
 
 private:
     void fill(const QStringList &entries);
     QStringList entries() const;
+    void readFile(By by);
+    // Under a file-size limit when sizeLimit is not RLIM_INFINITY.
+    void writeFile(By by, bool &written, rlim_t sizeLimit = RLIM_INFINITY);
+    // Runs ReadFile ("read") or WriteFile ("write") as nobody in the helper
+    // program, and takes over what it shows and leaves.
+    void runAsNobody(const QString &mode, rlim_t sizeLimit, bool &written);
+    // Makes the folder one that its owner and the unprivileged user may
+    // enter but not write to, until the test ends.
+    void makeReadOnly(const QString &folder);
     // One stop-icon box under the application title, naming the file and,
     // when given, the system's reason.
     void verifyOneFailureMessage(const QString &path, const QString &reason);
@@ -114,6 +212,7 @@ private:
     PlainTextBox m_txtFileName;
     ScriptedMessageBoxes m_messages;
     std::unique_ptr<PlaylistFile> m_file;
+    std::unique_ptr<WritableAgain> m_writableAgain;
 };
 
 void TestPlaylistFile::init()
@@ -126,10 +225,14 @@ void TestPlaylistFile::init()
     m_messages.asked.clear();
     m_messages.answers.clear();
     m_file = std::make_unique<PlaylistFile>(*m_list, m_state, m_txtFileName, m_messages);
+    // Root's folder, which the unprivileged user may enter but not write to.
+    if (runningAsRoot())
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
 }
 
 void TestPlaylistFile::cleanup()
 {
+    m_writableAgain.reset();
     m_file.reset();
     m_list.reset();
     m_dir.reset();
@@ -147,6 +250,85 @@ QStringList TestPlaylistFile::entries() const
     for (int i = 0; i < m_list->count(); ++i)
         out << m_list->text(i);
     return out;
+}
+
+void TestPlaylistFile::readFile(By by)
+{
+    bool unused = false;
+    if (by == By::UnprivilegedUser && runningAsRoot())
+        runAsNobody(QStringLiteral("read"), RLIM_INFINITY, unused);
+    else
+        m_file->ReadFile();
+}
+
+void TestPlaylistFile::writeFile(By by, bool &written, rlim_t sizeLimit)
+{
+    if (by == By::UnprivilegedUser && runningAsRoot()) {
+        runAsNobody(QStringLiteral("write"), sizeLimit, written);
+        return;
+    }
+    std::unique_ptr<FileSizeLimit> limit;
+    if (sizeLimit != RLIM_INFINITY) {
+        limit = std::make_unique<FileSizeLimit>(sizeLimit);
+        QVERIFY(limit->active());
+    }
+    written = m_file->WriteFile();
+}
+
+void TestPlaylistFile::runAsNobody(const QString &mode, rlim_t sizeLimit, bool &written)
+{
+    QVERIFY2(reachableByAnyone(m_state.strCurrentFile), qPrintable(m_state.strCurrentFile));
+    QProcess helper;
+    helper.setChildProcessModifier([sizeLimit] {
+        // The helper must stand the signal of the limit on its own, as the
+        // program does.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        if (sizeLimit != RLIM_INFINITY && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = sizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+    });
+    helper.start(QStringLiteral("setpriv"),
+                 {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                  QStringLiteral("--"), QStringLiteral(PLAYLIST_FILE_HELPER), mode, m_state.strCurrentFile});
+    QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
+    QByteArray input;
+    for (const QString &text : entries())
+        input += text.toUtf8() + '\n';
+    helper.write(input);
+    helper.closeWriteChannel();
+    QVERIFY2(helper.waitForFinished(120000), "the helper did not end");
+    const QByteArray errors = helper.readAllStandardError();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit, qPrintable("the helper was killed: " + errors));
+    QVERIFY2(helper.exitCode() == 0, qPrintable(QStringLiteral("the helper failed (%1): ").arg(helper.exitCode()) + errors));
+
+    QJsonParseError error;
+    const QJsonObject out = QJsonDocument::fromJson(helper.readAllStandardOutput(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    written = out.value(QStringLiteral("written")).toBool();
+    m_state.blnModified = out.value(QStringLiteral("modified")).toBool();
+    m_txtFileName.setText(out.value(QStringLiteral("shownPath")).toString());
+    if (mode == QLatin1String("read")) {
+        m_list->clear();
+        for (const QJsonValue &text : out.value(QStringLiteral("entries")).toArray())
+            m_list->append(text.toString());
+    }
+    for (const QJsonValue &value : out.value(QStringLiteral("messages")).toArray()) {
+        const QJsonObject message = value.toObject();
+        m_messages.asked.append({message.value(QStringLiteral("prompt")).toString(),
+                                 message.value(QStringLiteral("style")).toInt(),
+                                 message.value(QStringLiteral("title")).toString()});
+    }
+}
+
+void TestPlaylistFile::makeReadOnly(const QString &folder)
+{
+    m_writableAgain = std::make_unique<WritableAgain>(folder);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther));
 }
 
 void TestPlaylistFile::verifyOneFailureMessage(const QString &path, const QString &reason)
@@ -249,6 +431,7 @@ void TestPlaylistFile::unreadableFileIsReported()
     QFETCH(QString, situation);
     QString path;
     QString reason;
+    By by = By::ThisProcess;
     if (situation == "vanished") {
         path = m_dir->filePath(QStringLiteral("gone.m3u"));
         reason = QStringLiteral("No such file or directory");
@@ -271,8 +454,9 @@ void TestPlaylistFile::unreadableFileIsReported()
             QSKIP("needs /dev/zero");
         reason = QStringLiteral("not a plain file");
     } else {
-        if (runningAsRoot())
-            QSKIP("root reads files whatever their permissions; the other rows fail for root too");
+        // Root reads whatever the permissions say, so a user without its
+        // rights opens this one.
+        by = By::UnprivilegedUser;
         path = m_dir->filePath(QStringLiteral("locked.m3u"));
         QVERIFY(putFile(path, "a\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -281,7 +465,9 @@ void TestPlaylistFile::unreadableFileIsReported()
     fill({"old 1", "old 2"});
     m_state.strCurrentFile = path;
 
-    m_file->ReadFile();
+    readFile(by);
+    if (QTest::currentTestFailed())
+        return;
 
     // The list and the path are as after any open, and the user learns why
     // the list is empty.
@@ -343,22 +529,25 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser_data()
     QTest::newRow("folder is a file") << "not a folder";
     QTest::newRow("name of a folder") << "folder";
     QTest::newRow("read-only file in a read-only folder") << "read-only";
+    // In a folder that allows no new file, the file itself is written.
+    QTest::newRow("disk full, written in place") << "full in place";
+    QTest::newRow("file size limit, written in place") << "limit in place";
 }
 
 void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
 {
     QFETCH(QString, situation);
     const QByteArray oldContent = "/music/old.mp3\r\n";
-    QString path;
+    QString folder = m_dir->path();
+    QString path = m_dir->filePath(QStringLiteral("list.pls"));
     QString reason;
-    std::unique_ptr<FileSizeLimit> limit;
-    std::unique_ptr<WritableAgain> restore;
+    By by = By::ThisProcess;
+    rlim_t sizeLimit = RLIM_INFINITY;
+    std::unique_ptr<SmallDisk> disk;
 
     if (situation == "full") {
-        path = m_dir->filePath(QStringLiteral("list.pls"));
         QVERIFY(putFile(path, oldContent));
-        limit = std::make_unique<FileSizeLimit>(4096);
-        QVERIFY(limit->active());
+        sizeLimit = 4096;
         reason = QStringLiteral("File too large");
     } else if (situation == "not a folder") {
         const QString notAFolder = m_dir->filePath(QStringLiteral("plain.txt"));
@@ -369,16 +558,33 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
         path = m_dir->filePath(QStringLiteral("list.m3u"));
         QVERIFY(QDir().mkdir(path));
         QVERIFY(putFile(path + QStringLiteral("/inside"), oldContent));
-    } else {
-        if (runningAsRoot())
-            QSKIP("root writes whatever the permissions; the other rows fail for root too");
-        path = m_dir->filePath(QStringLiteral("list.m3u"));
+    } else if (situation == "read-only") {
+        // Root writes whatever the permissions say.
+        by = By::UnprivilegedUser;
         QVERIFY(putFile(path, oldContent));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        restore = std::make_unique<WritableAgain>(m_dir->path());
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        makeReadOnly(folder);
+        reason = QStringLiteral("Permission denied");
+    } else if (situation == "limit in place") {
+        by = By::UnprivilegedUser;
+        QVERIFY(putFile(path, oldContent));
+        QVERIFY(writableByTheUnprivilegedUser(path));
+        makeReadOnly(folder);
+        sizeLimit = 4096;
+        reason = QStringLiteral("File too large");
+    } else {
+        if (!runningAsRoot())
+            QSKIP("only root may mount the small file system this row fills");
+        by = By::UnprivilegedUser;
+        folder = m_dir->filePath(QStringLiteral("disk"));
+        disk = std::make_unique<SmallDisk>(folder, "64k");
+        QVERIFY(disk->mounted());
+        path = folder + QStringLiteral("/list.pls");
+        QVERIFY(putFile(path, oldContent));
+        QVERIFY(writableByTheUnprivilegedUser(path));
+        reason = QStringLiteral("No space left on device");
     }
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before = namesIn(folder);
 
     for (int i = 0; i < 2000; ++i)
         m_list->append(QStringLiteral("/home/user/Music/Some Artist/Some Album/%1 - Some Title.mp3").arg(i));
@@ -387,8 +593,10 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
     m_state.blnModified = false;
     m_state.blnUntitled = false;
 
-    const bool written = m_file->WriteFile();
-    limit.reset();
+    bool written = true;
+    writeFile(by, written, sizeLimit);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(!written);
     QVERIFY(m_state.blnModified);
@@ -398,7 +606,7 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
         return;
 
     // Whatever was there before is there still, and nothing else.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(namesIn(folder), before);
     if (situation == "folder")
         QCOMPARE(contentOf(path + QStringLiteral("/inside")), oldContent);
     else if (situation == "not a folder")
@@ -407,19 +615,154 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndTellsTheUser()
         QCOMPARE(contentOf(path), oldContent);
 }
 
+void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("oldContent");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("shorter than the old file") << "list.m3u" << QByteArray(500, 'o') << QStringList{"a", "b"}
+                                               << QByteArray("a\r\nb\r\n");
+    QTest::newRow("longer than the old file")
+        << "list.pls" << QByteArray("x\r\n") << QStringList{"a", "b"}
+        << QByteArray("[playlist]\r\nFile1=a\r\nFile2=b\r\nNumberOfEntries= 2 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    QTest::newRow("no entries") << "list.m3u" << QByteArray(500, 'o') << QStringList{} << QByteArray();
+}
+
 void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace()
 {
-    // No temporary file can be made beside it, so the file itself is written.
-    // (Root may create files anywhere; it then takes the usual way.)
-    m_state.strCurrentFile = m_dir->filePath(QStringLiteral("list.m3u"));
-    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(500, 'o')));
-    WritableAgain restore(m_dir->path());
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    fill({"a", "b"});
+    // No temporary file can be made beside it, so the file itself is
+    // written. (Root may make files anywhere, so a user without its rights
+    // saves.)
+    QFETCH(QString, name);
+    QFETCH(QByteArray, oldContent);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, content);
+    m_state.strCurrentFile = m_dir->filePath(name);
+    QVERIFY(putFile(m_state.strCurrentFile, oldContent));
+    QVERIFY(writableByTheUnprivilegedUser(m_state.strCurrentFile));
+    makeReadOnly(m_dir->path());
+    const struct stat before = statOf(m_state.strCurrentFile);
+    fill(entries);
 
-    QVERIFY(m_file->WriteFile());
-    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\nb\r\n"));
+    bool written = false;
+    writeFile(By::UnprivilegedUser, written);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(written);
+    QCOMPARE(contentOf(m_state.strCurrentFile), content);
     QVERIFY(m_messages.asked.isEmpty());
+    QVERIFY(!m_state.blnModified);
+    // The same file, with its mode, owner and group.
+    const struct stat after = statOf(m_state.strCurrentFile);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(namesIn(m_dir->path()), QStringList{name});
+}
+
+void TestPlaylistFile::saveLeavesWhatIsNotAPlainFileAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughALink");
+
+    QTest::newRow("a pipe") << "fifo" << false;
+    QTest::newRow("a socket") << "socket" << false;
+    QTest::newRow("a device") << "device" << false;
+    QTest::newRow("a link to a pipe") << "fifo" << true;
+    QTest::newRow("a link to a device") << "device" << true;
+}
+
+void TestPlaylistFile::saveLeavesWhatIsNotAPlainFileAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughALink);
+    const QString node = m_dir->filePath(QStringLiteral("node.m3u"));
+    const QByteArray nodeName = QFile::encodeName(node);
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(nodeName.constData(), 0666) == 0);
+    } else if (kind == "socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(static_cast<size_t>(nodeName.size()) < sizeof address.sun_path);
+        memcpy(address.sun_path, nodeName.constData(), nodeName.size());
+        QVERIFY(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    } else {
+        if (!runningAsRoot())
+            QSKIP("only root may make a device node");
+        // A null device of this folder's own: whatever reached it would be
+        // lost, and nothing of the system's is near.
+        QVERIFY(::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+    }
+    QString path = node;
+    if (throughALink) {
+        path = m_dir->filePath(QStringLiteral("list.m3u"));
+        QVERIFY(::symlink("node.m3u", QFile::encodeName(path).constData()) == 0);
+    }
+    const struct stat before = statOf(node);
+    const QStringList names = namesIn(m_dir->path());
+    fill({"a", "b"});
+    m_state.strCurrentFile = path;
+    m_state.blnModified = false;
+
+    QVERIFY(!m_file->WriteFile());
+
+    QVERIFY(m_state.blnModified);
+    verifyOneFailureMessage(path, QStringLiteral("It is not a plain file."));
+    // The node is the very one it was, and the link still leads to it.
+    const struct stat after = statOf(node);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    if (throughALink) {
+        QVERIFY(S_ISLNK(statOf(path).st_mode));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), node);
+    }
+    QCOMPARE(namesIn(m_dir->path()), names);
+}
+
+void TestPlaylistFile::fileOfAnotherUserIsReplacedWithTheSaversOwn()
+{
+    // A file of another user that the saver may write, in a folder of the
+    // saver's: the new file keeps the mode but is the saver's own, as only
+    // root can give a file away, and the set-id bits do not pass to the
+    // saver.
+    if (!runningAsRoot())
+        QSKIP("only root can make a file of another user");
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), nobodyUser(), nobodyGroup()) == 0);
+    m_state.strCurrentFile = folder + QStringLiteral("/list.m3u");
+    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(100, 'o')));
+    QVERIFY(::chmod(QFile::encodeName(m_state.strCurrentFile).constData(), 06666) == 0);
+    const struct stat before = statOf(m_state.strCurrentFile);
+    QCOMPARE(before.st_uid, uid_t(0));
+    fill({"a"});
+
+    bool written = false;
+    writeFile(By::UnprivilegedUser, written);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(written);
+    QVERIFY(m_messages.asked.isEmpty());
+    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\n"));
+    const struct stat after = statOf(m_state.strCurrentFile);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_uid, nobodyUser());
+    QCOMPARE(after.st_gid, nobodyGroup());
+    QCOMPARE(after.st_mode, mode_t(S_IFREG | 0666));
+    QCOMPARE(namesIn(folder), QStringList{"list.m3u"});
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFile)
