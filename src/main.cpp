@@ -6,8 +6,15 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
+
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // A save that meets the file-size limit then fails with a message, as on
+    // a full disk, instead of the signal ending the program with the list.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef Q_OS_LINUX
     // Play media through GStreamer unless the user chose another backend.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))

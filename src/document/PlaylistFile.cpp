@@ -5,10 +5,10 @@
 #include "document/TextBox.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistFormat.h"
+#include "platform/SafeFileSave.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -25,36 +25,17 @@ private:
 };
 
 // Writes the entries to the file at path in the format the path chooses.
-// Returns false, with the system's reason, when that failed.
-//
-// The new contents go to a temporary file that replaces the old one only once
-// everything is written, so a failed save leaves the file that was there as
-// it was. Only where the folder allows no new file is the file itself
-// written.
+// Returns false, with the system's reason, when that failed; the file that
+// was there is then as it was (see SafeFileSave).
 bool saveEntries(const QString &path, const PlaylistEntrySource &entries, QString &reason)
 {
     if (path.isEmpty()) {
         reason = QStringLiteral("No file name given");
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        reason = file.errorString();
-        return false;
-    }
-    if (!PlaylistFormat::forPath(path).write(file, entries) || !file.flush()) {
-        reason = file.errorString();
-        // Throws the temporary file away.
-        file.cancelWriting();
-        file.commit();
-        return false;
-    }
-    if (!file.commit()) {
-        reason = file.errorString();
-        return false;
-    }
-    return true;
+    const PlaylistFormat &format = PlaylistFormat::forPath(path);
+    return SafeFileSave::save(
+        path, [&](QIODevice &file) { return format.write(file, entries); }, reason);
 }
 
 // Opens the playlist for reading. Only plain files are opened: a pipe or a

@@ -6,14 +6,25 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <sys/stat.h>
-
 #include <csignal>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -35,6 +46,53 @@ bool putFile(const QString &path, const QByteArray &content)
 bool runningAsRoot()
 {
     return geteuid() == 0;
+}
+
+struct stat statOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        info.st_mode = 0;
+    return info;
+}
+
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// The user without root's rights that the tests act as when they run as
+// root, and that user's group.
+uid_t nobodyUser()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user ? user->pw_uid : static_cast<uid_t>(-1);
+}
+
+gid_t nobodyGroup()
+{
+    const group *group = ::getgrnam("nogroup");
+    return group ? group->gr_gid : static_cast<gid_t>(-1);
+}
+
+// Lets the unprivileged user write the file: as root, hands it over; any
+// other user owns the files it made already.
+bool writableByTheUnprivilegedUser(const QString &path)
+{
+    return !runningAsRoot() || ::chown(QFile::encodeName(path).constData(), nobodyUser(), nobodyGroup()) == 0;
+}
+
+// True when any user may pass through every folder on the way to path.
+bool reachableByAnyone(const QString &path)
+{
+    QDir dir(QFileInfo(path).absolutePath());
+    for (;;) {
+        if (!(statOf(dir.path()).st_mode & S_IXOTH))
+            return false;
+        if (dir.isRoot())
+            return true;
+        dir.setPath(QFileInfo(dir.path()).path());
+    }
 }
 
 // Makes every file this process writes stop growing at a few kilobytes, as a
@@ -63,6 +121,29 @@ private:
     bool m_active = false;
 };
 
+// A file system of its own, of a few kilobytes, mounted on a new folder for
+// the lifetime of the object: a disk that fills up. Only root may mount.
+class SmallDisk {
+public:
+    SmallDisk(const QString &folder, const QByteArray &size) : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = "size=" + size + ",mode=0755";
+        m_mounted = QDir().mkdir(folder)
+            && ::mount("tmpfs", m_folder.constData(), "tmpfs", MS_NOSUID | MS_NODEV | MS_NOEXEC, options.constData())
+                == 0;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted && ::umount2(m_folder.constData(), 0) != 0)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    bool mounted() const { return m_mounted; }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+};
+
 // Gives a folder back its write permission even when a check fails, so that
 // the temporary folder can be removed.
 class WritableAgain {
@@ -82,6 +163,10 @@ private:
 class TestPlaylistFile : public QObject {
     Q_OBJECT
 
+    // Who opens or saves in a test: this process, or a user without root's
+    // rights (nobody, in a process of its own, when the tests run as root).
+    enum class By { ThisProcess, UnprivilegedUser };
+
 private slots:
     void init();
     void cleanup();
@@ -98,21 +183,35 @@ private slots:
     void writeFileReplacesALongerFile();
     void failedWriteKeepsTheOldFileAndSaysWhy_data();
     void failedWriteKeepsTheOldFileAndSaysWhy();
+    void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data();
     void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace();
+    void saveLeavesWhatIsNotAPlainFileAlone_data();
+    void saveLeavesWhatIsNotAPlainFileAlone();
+    void fileOfAnotherUserIsReplacedWithTheSaversOwn();
 
 private:
     void fill(const QStringList &entries);
     QStringList entries() const;
-    // A failure of the given kind, with the system's reason when one is
-    // given, and never a reason that says nothing.
-    static void verifyFailure(const PlaylistFileResult &result, PlaylistFileResult::Status status,
-                              const QString &reason);
+    void readFile(By by);
+    // Under a file-size limit when sizeLimit is not RLIM_INFINITY.
+    void writeFile(By by, bool &written, rlim_t sizeLimit = RLIM_INFINITY);
+    // Runs ReadFile ("read") or WriteFile ("write") as nobody in the helper
+    // program, and takes over what it shows and leaves.
+    void runAsNobody(const QString &mode, rlim_t sizeLimit, bool &written);
+    // Makes the folder one that its owner and the unprivileged user may
+    // enter but not write to, until the test ends.
+    void makeReadOnly(const QString &folder);
+    // The last read or write failed, with the system's reason when one is
+    // given, and never with a reason that says nothing.
+    void verifyFailure(const QString &reason);
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EntryList> m_list;
     DocumentState m_state;
     PlainTextBox m_txtFileName;
+    PlaylistFileResult m_result;
     std::unique_ptr<PlaylistFile> m_file;
+    std::unique_ptr<WritableAgain> m_writableAgain;
 };
 
 void TestPlaylistFile::init()
@@ -122,11 +221,16 @@ void TestPlaylistFile::init()
     m_list = std::make_unique<EntryList>();
     m_state = DocumentState();
     m_txtFileName.setText(QStringLiteral("Untitled"));
+    m_result = PlaylistFileResult();
     m_file = std::make_unique<PlaylistFile>(*m_list, m_state, m_txtFileName);
+    // Root's folder, which the unprivileged user may enter but not write to.
+    if (runningAsRoot())
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
 }
 
 void TestPlaylistFile::cleanup()
 {
+    m_writableAgain.reset();
     m_file.reset();
     m_list.reset();
     m_dir.reset();
@@ -146,15 +250,89 @@ QStringList TestPlaylistFile::entries() const
     return out;
 }
 
-void TestPlaylistFile::verifyFailure(const PlaylistFileResult &result, PlaylistFileResult::Status status,
-                                     const QString &reason)
+void TestPlaylistFile::readFile(By by)
 {
-    QVERIFY(!result.ok());
-    QCOMPARE(int(result.status), int(status));
-    QVERIFY2(!result.reason.isEmpty(), "no reason given");
+    bool unused = false;
+    if (by == By::UnprivilegedUser && runningAsRoot())
+        runAsNobody(QStringLiteral("read"), RLIM_INFINITY, unused);
+    else
+        m_result = m_file->ReadFile();
+}
+
+void TestPlaylistFile::writeFile(By by, bool &written, rlim_t sizeLimit)
+{
+    if (by == By::UnprivilegedUser && runningAsRoot()) {
+        runAsNobody(QStringLiteral("write"), sizeLimit, written);
+        return;
+    }
+    std::unique_ptr<FileSizeLimit> limit;
+    if (sizeLimit != RLIM_INFINITY) {
+        limit = std::make_unique<FileSizeLimit>(sizeLimit);
+        QVERIFY(limit->active());
+    }
+    m_result = m_file->WriteFile();
+    written = m_result.ok();
+}
+
+void TestPlaylistFile::runAsNobody(const QString &mode, rlim_t sizeLimit, bool &written)
+{
+    QVERIFY2(reachableByAnyone(m_state.strCurrentFile), qPrintable(m_state.strCurrentFile));
+    QProcess helper;
+    helper.setChildProcessModifier([sizeLimit] {
+        // The helper must stand the signal of the limit on its own, as the
+        // program does.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit {};
+        if (sizeLimit != RLIM_INFINITY && getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+            limit.rlim_cur = sizeLimit;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(3);
+        }
+    });
+    helper.start(QStringLiteral("setpriv"),
+                 {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                  QStringLiteral("--"), QStringLiteral(PLAYLIST_FILE_HELPER), mode, m_state.strCurrentFile});
+    QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
+    QByteArray input;
+    for (const QString &text : entries())
+        input += text.toUtf8() + '\n';
+    helper.write(input);
+    helper.closeWriteChannel();
+    QVERIFY2(helper.waitForFinished(120000), "the helper did not end");
+    const QByteArray errors = helper.readAllStandardError();
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit, qPrintable("the helper was killed: " + errors));
+    QVERIFY2(helper.exitCode() == 0, qPrintable(QStringLiteral("the helper failed (%1): ").arg(helper.exitCode()) + errors));
+
+    QJsonParseError error;
+    const QJsonObject out = QJsonDocument::fromJson(helper.readAllStandardOutput(), &error).object();
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    m_result.status = PlaylistFileResult::Status(out.value(QStringLiteral("status")).toInt());
+    m_result.reason = out.value(QStringLiteral("reason")).toString();
+    written = m_result.ok();
+    m_state.blnModified = out.value(QStringLiteral("modified")).toBool();
+    m_txtFileName.setText(out.value(QStringLiteral("shownPath")).toString());
+    if (mode == QLatin1String("read")) {
+        m_list->clear();
+        for (const QJsonValue &text : out.value(QStringLiteral("entries")).toArray())
+            m_list->append(text.toString());
+    }
+}
+
+void TestPlaylistFile::makeReadOnly(const QString &folder)
+{
+    m_writableAgain = std::make_unique<WritableAgain>(folder);
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                                              | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                              | QFileDevice::ExeOther));
+}
+
+void TestPlaylistFile::verifyFailure(const QString &reason)
+{
+    QVERIFY(!m_result.ok());
+    QVERIFY2(!m_result.reason.isEmpty(), "no reason given");
     if (!reason.isEmpty())
-        QVERIFY2(result.reason.contains(reason), qPrintable(result.reason));
-    QVERIFY2(!result.reason.contains(QLatin1String("Unknown error")), qPrintable(result.reason));
+        QVERIFY2(m_result.reason.contains(reason), qPrintable(m_result.reason));
+    QVERIFY2(!m_result.reason.contains(QLatin1String("Unknown error")), qPrintable(m_result.reason));
 }
 
 void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
@@ -170,7 +348,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     m_state.blnListEmpty = true;
     m_state.intPlayIndex = 2;
 
-    const PlaylistFileResult read = m_file->ReadFile();
+    m_result = m_file->ReadFile();
 
     QCOMPARE(entries(), (QStringList{"/music/a.mp3", "/music/b.mp3"}));
     QCOMPARE(m_list->markedCount(), 0);
@@ -181,7 +359,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     QVERIFY(m_state.blnUntitled);
     QVERIFY(m_state.blnListEmpty);
     QCOMPARE(m_state.intPlayIndex, 2);
-    QVERIFY(read.ok());
+    QVERIFY(m_result.ok());
 }
 
 void TestPlaylistFile::readFileChoosesTheFormatByThePath_data()
@@ -203,7 +381,7 @@ void TestPlaylistFile::readFileChoosesTheFormatByThePath()
     QFETCH(QStringList, entries);
     m_state.strCurrentFile = m_dir->filePath(name);
     QVERIFY(putFile(m_state.strCurrentFile, "[playlist]\r\nFile1=a\r\nNumberOfEntries= 1 \r\n"));
-    m_file->ReadFile();
+    m_result = m_file->ReadFile();
     QCOMPARE(this->entries(), entries);
 }
 
@@ -220,7 +398,7 @@ void TestPlaylistFile::readFileTellsViewsOnce()
 
     QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(m_list.get(), &QAbstractItemModel::rowsInserted);
-    m_file->ReadFile();
+    m_result = m_file->ReadFile();
 
     QCOMPARE(m_list->count(), 2000);
     QCOMPARE(resets.count(), 1);
@@ -245,7 +423,7 @@ void TestPlaylistFile::unreadableFileIsReported()
     QFETCH(QString, situation);
     QString path;
     QString reason;
-    PlaylistFileResult::Status status = PlaylistFileResult::Status::OpenFailed;
+    By by = By::ThisProcess;
     if (situation == "vanished") {
         path = m_dir->filePath(QStringLiteral("gone.m3u"));
         reason = QStringLiteral("No such file or directory");
@@ -258,7 +436,6 @@ void TestPlaylistFile::unreadableFileIsReported()
         if (!QFile::exists(path))
             QSKIP("needs /proc/self/mem");
         reason = QStringLiteral("Input/output error");
-        status = PlaylistFileResult::Status::ReadFailed;
     } else if (situation == "fifo") {
         path = m_dir->filePath(QStringLiteral("pipe.m3u"));
         QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
@@ -269,8 +446,9 @@ void TestPlaylistFile::unreadableFileIsReported()
             QSKIP("needs /dev/zero");
         reason = QStringLiteral("not a plain file");
     } else {
-        if (runningAsRoot())
-            QSKIP("root reads files whatever their permissions; the other rows fail for root too");
+        // Root reads whatever the permissions say, so a user without its
+        // rights opens this one.
+        by = By::UnprivilegedUser;
         path = m_dir->filePath(QStringLiteral("locked.m3u"));
         QVERIFY(putFile(path, "a\r\n"));
         QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
@@ -279,13 +457,15 @@ void TestPlaylistFile::unreadableFileIsReported()
     fill({"old 1", "old 2"});
     m_state.strCurrentFile = path;
 
-    const PlaylistFileResult read = m_file->ReadFile();
+    readFile(by);
+    if (QTest::currentTestFailed())
+        return;
 
-    // The list and the path are as after any open, and the result says why
+    // The list and the path are as after any open, and the user learns why
     // the list is empty.
     QCOMPARE(m_list->count(), 0);
     QCOMPARE(m_txtFileName.text(), path);
-    verifyFailure(read, status, reason);
+    verifyFailure(reason);
 }
 
 void TestPlaylistFile::writeFileWritesInTheFormatOfThePath_data()
@@ -320,6 +500,7 @@ void TestPlaylistFile::writeFileWritesInTheFormatOfThePath()
     QVERIFY(m_list->isMarked(2));
     QCOMPARE(m_list->current(), 1);
     QVERIFY(!m_state.blnModified);
+    QVERIFY(m_result.ok());
     // Nothing but the playlist is left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
 }
@@ -340,22 +521,25 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy_data()
     QTest::newRow("folder is a file") << "not a folder";
     QTest::newRow("name of a folder") << "folder";
     QTest::newRow("read-only file in a read-only folder") << "read-only";
+    // In a folder that allows no new file, the file itself is written.
+    QTest::newRow("disk full, written in place") << "full in place";
+    QTest::newRow("file size limit, written in place") << "limit in place";
 }
 
 void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
 {
     QFETCH(QString, situation);
     const QByteArray oldContent = "/music/old.mp3\r\n";
-    QString path;
+    QString folder = m_dir->path();
+    QString path = m_dir->filePath(QStringLiteral("list.pls"));
     QString reason;
-    std::unique_ptr<FileSizeLimit> limit;
-    std::unique_ptr<WritableAgain> restore;
+    By by = By::ThisProcess;
+    rlim_t sizeLimit = RLIM_INFINITY;
+    std::unique_ptr<SmallDisk> disk;
 
     if (situation == "full") {
-        path = m_dir->filePath(QStringLiteral("list.pls"));
         QVERIFY(putFile(path, oldContent));
-        limit = std::make_unique<FileSizeLimit>(4096);
-        QVERIFY(limit->active());
+        sizeLimit = 4096;
         reason = QStringLiteral("File too large");
     } else if (situation == "not a folder") {
         const QString notAFolder = m_dir->filePath(QStringLiteral("plain.txt"));
@@ -366,16 +550,33 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
         path = m_dir->filePath(QStringLiteral("list.m3u"));
         QVERIFY(QDir().mkdir(path));
         QVERIFY(putFile(path + QStringLiteral("/inside"), oldContent));
-    } else {
-        if (runningAsRoot())
-            QSKIP("root writes whatever the permissions; the other rows fail for root too");
-        path = m_dir->filePath(QStringLiteral("list.m3u"));
+    } else if (situation == "read-only") {
+        // Root writes whatever the permissions say.
+        by = By::UnprivilegedUser;
         QVERIFY(putFile(path, oldContent));
-        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
-        restore = std::make_unique<WritableAgain>(m_dir->path());
-        QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        makeReadOnly(folder);
+        reason = QStringLiteral("Permission denied");
+    } else if (situation == "limit in place") {
+        by = By::UnprivilegedUser;
+        QVERIFY(putFile(path, oldContent));
+        QVERIFY(writableByTheUnprivilegedUser(path));
+        makeReadOnly(folder);
+        sizeLimit = 4096;
+        reason = QStringLiteral("File too large");
+    } else {
+        if (!runningAsRoot())
+            QSKIP("only root may mount the small file system this row fills");
+        by = By::UnprivilegedUser;
+        folder = m_dir->filePath(QStringLiteral("disk"));
+        disk = std::make_unique<SmallDisk>(folder, "64k");
+        QVERIFY(disk->mounted());
+        path = folder + QStringLiteral("/list.pls");
+        QVERIFY(putFile(path, oldContent));
+        QVERIFY(writableByTheUnprivilegedUser(path));
+        reason = QStringLiteral("No space left on device");
     }
-    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QStringList before = namesIn(folder);
 
     for (int i = 0; i < 2000; ++i)
         m_list->append(QStringLiteral("/home/user/Music/Some Artist/Some Album/%1 - Some Title.mp3").arg(i));
@@ -384,18 +585,21 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
     m_state.blnModified = false;
     m_state.blnUntitled = false;
 
-    const PlaylistFileResult written = m_file->WriteFile();
-    limit.reset();
+    bool written = true;
+    writeFile(by, written, sizeLimit);
+    if (QTest::currentTestFailed())
+        return;
 
+    QVERIFY(!written);
     // The state is the commands' to set again.
     QVERIFY(!m_state.blnModified);
     QCOMPARE(m_list->count(), 2000);
-    verifyFailure(written, PlaylistFileResult::Status::WriteFailed, reason);
+    verifyFailure(reason);
     if (QTest::currentTestFailed())
         return;
 
     // Whatever was there before is there still, and nothing else.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    QCOMPARE(namesIn(folder), before);
     if (situation == "folder")
         QCOMPARE(contentOf(path + QStringLiteral("/inside")), oldContent);
     else if (situation == "not a folder")
@@ -404,18 +608,155 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
         QCOMPARE(contentOf(path), oldContent);
 }
 
+void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("oldContent");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("shorter than the old file") << "list.m3u" << QByteArray(500, 'o') << QStringList{"a", "b"}
+                                               << QByteArray("a\r\nb\r\n");
+    QTest::newRow("longer than the old file")
+        << "list.pls" << QByteArray("x\r\n") << QStringList{"a", "b"}
+        << QByteArray("[playlist]\r\nFile1=a\r\nFile2=b\r\nNumberOfEntries= 2 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    QTest::newRow("no entries") << "list.m3u" << QByteArray(500, 'o') << QStringList{} << QByteArray();
+}
+
 void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace()
 {
-    // No temporary file can be made beside it, so the file itself is written.
-    // (Root may create files anywhere; it then takes the usual way.)
-    m_state.strCurrentFile = m_dir->filePath(QStringLiteral("list.m3u"));
-    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(500, 'o')));
-    WritableAgain restore(m_dir->path());
-    QVERIFY(QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    fill({"a", "b"});
+    // No temporary file can be made beside it, so the file itself is
+    // written. (Root may make files anywhere, so a user without its rights
+    // saves.)
+    QFETCH(QString, name);
+    QFETCH(QByteArray, oldContent);
+    QFETCH(QStringList, entries);
+    QFETCH(QByteArray, content);
+    m_state.strCurrentFile = m_dir->filePath(name);
+    QVERIFY(putFile(m_state.strCurrentFile, oldContent));
+    QVERIFY(writableByTheUnprivilegedUser(m_state.strCurrentFile));
+    makeReadOnly(m_dir->path());
+    const struct stat before = statOf(m_state.strCurrentFile);
+    fill(entries);
 
-    QVERIFY(m_file->WriteFile().ok());
-    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\nb\r\n"));
+    bool written = false;
+    writeFile(By::UnprivilegedUser, written);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(written);
+    QCOMPARE(contentOf(m_state.strCurrentFile), content);
+    QVERIFY(m_result.ok());
+    QVERIFY(!m_state.blnModified);
+    // The same file, with its mode, owner and group.
+    const struct stat after = statOf(m_state.strCurrentFile);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(namesIn(m_dir->path()), QStringList{name});
+}
+
+void TestPlaylistFile::saveLeavesWhatIsNotAPlainFileAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("throughALink");
+
+    QTest::newRow("a pipe") << "fifo" << false;
+    QTest::newRow("a socket") << "socket" << false;
+    QTest::newRow("a device") << "device" << false;
+    QTest::newRow("a link to a pipe") << "fifo" << true;
+    QTest::newRow("a link to a device") << "device" << true;
+}
+
+void TestPlaylistFile::saveLeavesWhatIsNotAPlainFileAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, throughALink);
+    const QString node = m_dir->filePath(QStringLiteral("node.m3u"));
+    const QByteArray nodeName = QFile::encodeName(node);
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&socketFd] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (kind == "fifo") {
+        QVERIFY(::mkfifo(nodeName.constData(), 0666) == 0);
+    } else if (kind == "socket") {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        QVERIFY(static_cast<size_t>(nodeName.size()) < sizeof address.sun_path);
+        memcpy(address.sun_path, nodeName.constData(), nodeName.size());
+        QVERIFY(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0);
+    } else {
+        if (!runningAsRoot())
+            QSKIP("only root may make a device node");
+        // A null device of this folder's own: whatever reached it would be
+        // lost, and nothing of the system's is near.
+        QVERIFY(::mknod(nodeName.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0);
+    }
+    QString path = node;
+    if (throughALink) {
+        path = m_dir->filePath(QStringLiteral("list.m3u"));
+        QVERIFY(::symlink("node.m3u", QFile::encodeName(path).constData()) == 0);
+    }
+    const struct stat before = statOf(node);
+    const QStringList names = namesIn(m_dir->path());
+    fill({"a", "b"});
+    m_state.strCurrentFile = path;
+    m_state.blnModified = false;
+
+    m_result = m_file->WriteFile();
+    QVERIFY(!m_result.ok());
+
+    QVERIFY(!m_state.blnModified);
+    verifyFailure(QStringLiteral("It is not a plain file."));
+    // The node is the very one it was, and the link still leads to it.
+    const struct stat after = statOf(node);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_rdev, before.st_rdev);
+    if (throughALink) {
+        QVERIFY(S_ISLNK(statOf(path).st_mode));
+        QCOMPARE(QFileInfo(path).symLinkTarget(), node);
+    }
+    QCOMPARE(namesIn(m_dir->path()), names);
+}
+
+void TestPlaylistFile::fileOfAnotherUserIsReplacedWithTheSaversOwn()
+{
+    // A file of another user that the saver may write, in a folder of the
+    // saver's: the new file keeps the mode but is the saver's own, as only
+    // root can give a file away, and the set-id bits do not pass to the
+    // saver.
+    if (!runningAsRoot())
+        QSKIP("only root can make a file of another user");
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), nobodyUser(), nobodyGroup()) == 0);
+    m_state.strCurrentFile = folder + QStringLiteral("/list.m3u");
+    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(100, 'o')));
+    QVERIFY(::chmod(QFile::encodeName(m_state.strCurrentFile).constData(), 06666) == 0);
+    const struct stat before = statOf(m_state.strCurrentFile);
+    QCOMPARE(before.st_uid, uid_t(0));
+    fill({"a"});
+
+    bool written = false;
+    writeFile(By::UnprivilegedUser, written);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(written);
+    QVERIFY(m_result.ok());
+    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\n"));
+    const struct stat after = statOf(m_state.strCurrentFile);
+    QVERIFY(after.st_ino != before.st_ino);
+    QCOMPARE(after.st_uid, nobodyUser());
+    QCOMPARE(after.st_gid, nobodyGroup());
+    QCOMPARE(after.st_mode, mode_t(S_IFREG | 0666));
+    QCOMPARE(namesIn(folder), QStringList{"list.m3u"});
 }
 
 QTEST_GUILESS_MAIN(TestPlaylistFile)

@@ -10,6 +10,7 @@ touched.
 """
 
 import os
+import resource
 import shutil
 import struct
 import wave
@@ -91,12 +92,19 @@ class Display:
 class Program:
     """One run of quorvale on the given display."""
 
-    def __init__(self, display, cwd=None):
+    def __init__(self, display, cwd=None, file_size_limit=None):
         self.display = display
         self.log_path = os.path.join(WORK, "quorvale-%d.log" % time.monotonic_ns())
         self.log = open(self.log_path, "w")
+
+        def limit_file_size():
+            # The signal of the limit is back at its default in the child
+            # (restore_signals), as it is for a program started from a shell.
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
+
         self.process = subprocess.Popen([BINARY], env=display.env, cwd=cwd or WORK,
-                                        stdout=self.log, stderr=self.log)
+                                        stdout=self.log, stderr=self.log,
+                                        preexec_fn=limit_file_size if file_size_limit else None)
 
     def log_text(self):
         self.log.flush()
@@ -246,8 +254,8 @@ def make_playlist(folder, names):
     return playlist, paths
 
 
-def started_main_window(display):
-    program = Program(display)
+def started_main_window(display, **options):
+    program = Program(display, **options)
     program.splash()
     main = program.main_window(timeout=10)
     program.focus(main)
@@ -411,6 +419,42 @@ def yes_then_cancelled_save_keeps_the_list(display):
         with open(target, "rb") as written:
             data = written.read()
         check(data == song.encode() + b"\r\n", "the saved list is %r" % data)
+def save_past_the_file_size_limit_fails_with_a_message(display):
+    """A save that meets the file-size limit is reported, and the program, its
+    list and the old file live on."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, paths = make_playlist(folder, ["first.wav"])
+    # Far longer than the limit once written; only the first entry plays.
+    entries = paths + [os.path.join(folder, "missing %04d.wav" % i) for i in range(1000)]
+    old = b"".join(entry.encode() + b"\r\n" for entry in entries)
+    with open(playlist, "wb") as out:
+        out.write(old)
+    program, main = started_main_window(display, file_size_limit=16384)
+    try:
+        open_playlist(program, main, playlist)
+        program.focus(main)
+        x, y = first_row_point(main)
+        program.click(main, x, y)
+        program.keys("Down", "ctrl+u")  # the list differs from the file now
+        program.keys("ctrl+s")
+        message = program.window(lambda w: w[3] == "Quorvale" and w[0] != main[0], "the failed-save message")
+        display.screenshot("e2e-save-past-the-size-limit")
+        check(program.running(), "the program ended at the save")
+        with open(playlist, "rb") as file:
+            check(file.read() == old, "the old playlist was changed")
+        check(sorted(os.listdir(folder)) == ["first.wav", "songs.m3u"],
+              "files were left in the folder: %s" % os.listdir(folder))
+        program.focus(message)
+        program.keys("Return")
+        wait_for(lambda: not [w for w in program.windows() if w[0] == message[0]], 5, "the message to close")
+        # The list is still unsaved, so leaving asks.
+        program.focus(main)
+        program.keys("ctrl+x")
+        prompt = program.titled("Save?")
+        program.focus(prompt)
+        program.keys("alt+n")
+        status = program.wait_exit(10)
+        check(status == 0, "the program ended with status %d" % status)
     finally:
         program.stop()
         shutil.rmtree(folder, ignore_errors=True)
@@ -424,6 +468,7 @@ SCENARIOS = [
     clear_from_text_box_then_close_asks,
     close_box_with_changes_asks_yes_or_no,
     yes_then_cancelled_save_keeps_the_list,
+    save_past_the_file_size_limit_fails_with_a_message,
 ]
 
 

@@ -1,0 +1,297 @@
+#include "platform/SafeFileSave.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+// Writes through a QSaveFile that was opened on the final file name:
+// nothing replaces the old file unless every byte was written.
+bool writeAndCommit(QSaveFile &file, const SafeFileSave::Writer &writer, QString &reason)
+{
+    if (!writer(file) || !file.flush()) {
+        reason = file.errorString();
+        // Throws the temporary file away.
+        file.cancelWriting();
+        file.commit();
+        return false;
+    }
+    if (!file.commit()) {
+        reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+#ifdef Q_OS_UNIX
+
+// The same words as reading gives for such a path.
+QString notAPlainFileReason()
+{
+    return QStringLiteral("It is not a plain file.");
+}
+
+QString systemReason(int error)
+{
+    return qt_error_string(error);
+}
+
+QByteArray folderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    if (slash == 0)
+        return QByteArrayLiteral("/");
+    return path.left(slash);
+}
+
+// Follows symbolic links from path to where they end, as opening the path
+// would, so that the link stays a link and the file it names is replaced.
+// A link to nothing ends at the name it gives: the save creates that file.
+bool followLinks(const QByteArray &path, QByteArray &target, int &error)
+{
+    target = path;
+    // The limit Linux puts on links met while resolving one name.
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(target.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return true;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(target.constData(), link.data(), link.size());
+        if (length < 0) {
+            error = errno;
+            return false;
+        }
+        if (length >= link.size()) {
+            error = ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(length);
+        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
+    }
+    error = ELOOP;
+    return false;
+}
+
+// Gives the new file the old one's owner and group as far as the user may
+// set them, then its mode. A set-user-id or set-group-id bit is kept only
+// with the owner or group it belongs to.
+void keepOwnerAndMode(int fd, const struct stat &old)
+{
+    struct stat now;
+    if (::fstat(fd, &now) != 0)
+        return;
+    bool ownerKept = now.st_uid == old.st_uid;
+    bool groupKept = now.st_gid == old.st_gid;
+    if (!ownerKept || !groupKept) {
+        // Only root may give a file away; a user may still pass it to one of
+        // their groups.
+        if (::fchown(fd, old.st_uid, old.st_gid) == 0) {
+            ownerKept = groupKept = true;
+        } else if (!groupKept && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) == 0) {
+            groupKept = true;
+        }
+    }
+    mode_t mode = old.st_mode & 07777;
+    if (!ownerKept)
+        mode &= ~static_cast<mode_t>(S_ISUID);
+    if (!groupKept)
+        mode &= ~static_cast<mode_t>(S_ISGID);
+    // A file system without modes (a FAT stick) refuses; the save stands.
+    if (::fchmod(fd, mode) != 0)
+        return;
+}
+
+// True when the folder of path allows the user no new file, so that no
+// temporary file can be made beside the file.
+bool folderAllowsNoNewFile(const QByteArray &path)
+{
+    if (::faccessat(AT_FDCWD, folderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0)
+        return false;
+    return errno == EACCES || errno == EPERM;
+}
+
+// Makes sure the file has room for size bytes before anything is written,
+// so that writing them cannot run out of it. Returns 0 or the error.
+int reserveRoom(int fd, off_t size)
+{
+#if defined(Q_OS_LINUX)
+    // fallocate itself rather than posix_fallocate: where the file system
+    // cannot reserve, the C library would write into the file to pretend
+    // it did, which reserves nothing on some file systems and needs a file
+    // open for reading as well.
+    for (;;) {
+        if (::fallocate(fd, 0, 0, size) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+#elif defined(Q_OS_DARWIN)
+    Q_UNUSED(fd);
+    Q_UNUSED(size);
+    return ENOTSUP;
+#else
+    return ::posix_fallocate(fd, 0, size);
+#endif
+}
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor &) = delete;
+    FileDescriptor &operator=(const FileDescriptor &) = delete;
+    int get() const { return m_fd; }
+    // Closes it now and returns 0 or the error.
+    int close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+// Writes the file itself, for a folder that allows no temporary file. The
+// old bytes are overwritten only once the new ones are all made and the
+// file has room for them.
+bool writeInPlace(const QByteArray &target, const SafeFileSave::Writer &writer, QString &reason)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!writer(buffer)) {
+            reason = buffer.errorString();
+            return false;
+        }
+    }
+
+    // Not truncated on opening: the old bytes stay until the room is there.
+    // No link is followed now that the links were resolved, and a pipe put
+    // there meanwhile cannot hold the save up.
+    FileDescriptor file(::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        reason = notAPlainFileReason();
+        return false;
+    }
+
+    const off_t size = static_cast<off_t>(bytes.size());
+    if (size > 0) {
+        if (const int error = reserveRoom(file.get(), size)) {
+            // Some file systems keep the part they could reserve, and the
+            // file's length with it: the old length comes back.
+            struct stat now;
+            if (::fstat(file.get(), &now) == 0 && now.st_size != info.st_size) {
+                // Should that fail too, the first reason is still the one
+                // to give.
+                while (::ftruncate(file.get(), info.st_size) != 0 && errno == EINTR) {
+                }
+            }
+            reason = systemReason(error);
+            return false;
+        }
+    }
+    off_t done = 0;
+    while (done < size) {
+        const ssize_t written = ::pwrite(file.get(), bytes.constData() + done, static_cast<size_t>(size - done), done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            reason = systemReason(written < 0 ? errno : EIO);
+            return false;
+        }
+        done += written;
+    }
+    if (::ftruncate(file.get(), size) != 0 || ::fsync(file.get()) != 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    if (const int error = file.close()) {
+        reason = systemReason(error);
+        return false;
+    }
+    return true;
+}
+
+#endif // Q_OS_UNIX
+
+} // namespace
+
+namespace SafeFileSave {
+
+#ifdef Q_OS_UNIX
+
+bool save(const QString &path, const Writer &writer, QString &reason)
+{
+    QByteArray target;
+    int error = 0;
+    if (!followLinks(QFile::encodeName(path), target, error)) {
+        reason = systemReason(error);
+        return false;
+    }
+    struct stat old;
+    const bool exists = ::lstat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        reason = systemReason(EISDIR);
+        return false;
+    }
+    if (exists && !S_ISREG(old.st_mode)) {
+        reason = notAPlainFileReason();
+        return false;
+    }
+
+    QSaveFile file(QFile::decodeName(target));
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (exists && folderAllowsNoNewFile(target))
+            return writeInPlace(target, writer, reason);
+        reason = file.errorString();
+        return false;
+    }
+    if (exists)
+        keepOwnerAndMode(file.handle(), old);
+    return writeAndCommit(file, writer, reason);
+}
+
+#else
+
+bool save(const QString &path, const Writer &writer, QString &reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        reason = file.errorString();
+        return false;
+    }
+    return writeAndCommit(file, writer, reason);
+}
+
+#endif
+
+} // namespace SafeFileSave
