@@ -419,6 +419,11 @@ def yes_then_cancelled_save_keeps_the_list(display):
         with open(target, "rb") as written:
             data = written.read()
         check(data == song.encode() + b"\r\n", "the saved list is %r" % data)
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def save_past_the_file_size_limit_fails_with_a_message(display):
     """A save that meets the file-size limit is reported, and the program, its
     list and the old file live on."""
