@@ -217,8 +217,26 @@ void EntryListView::keyPressEvent(QKeyEvent *event)
                                                  : QAbstractSlider::SliderSingleStepAdd);
         event->accept();
         return;
+    case Qt::Key_Delete:
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            event->ignore();
+            return;
+        }
+        emit entryListDeletePressed();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter alone is the window's default button.
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
+            event->ignore();
+            return;
+        }
+        emit entryListPlayPressed();
+        event->accept();
+        return;
     default:
-        // Enter, Esc and everything else belong to the window.
+        // Esc and everything else belong to the window.
         event->ignore();
         return;
     }

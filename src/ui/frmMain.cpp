@@ -134,6 +134,12 @@ frmMain::frmMain(const Services &services, QWidget *parent)
     m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
             [this] { m_playback.lstPlayList_DblClick(); });
+    // The list's keys: Delete is the Remove command with its state update,
+    // Ctrl+Return plays the focused entry as the double-click does.
+    connect(m_lstPlayListView, &EntryListView::entryListDeletePressed, this,
+            [this] { mnuEditComponents_Click(CommandRouter::EditRemoveCode); });
+    connect(m_lstPlayListView, &EntryListView::entryListPlayPressed, this,
+            [this] { m_playback.lstPlayList_DblClick(); });
 
     // The client area has a fixed size; the window is that plus the menu bar.
     setFixedSize(sizeHint());

@@ -1,6 +1,7 @@
 #include "ui/frmMain.h"
 #include "ui/EntryListView.h"
 #include "ui/MediaPlayerWidget.h"
+#include "support/EntryListMarks.h"
 #include "support/FakeServices.h"
 
 #include <QAction>
@@ -31,6 +32,11 @@ private slots:
     void enterOnAFocusedButtonPressesThatButton();
     void escapeRunsClose();
     void buttonClickRunsItsCommand();
+    void deleteInTheListRunsRemove_data();
+    void deleteInTheListRunsRemove();
+    void deleteOutsideTheListRemovesNothing();
+    void ctrlReturnPlaysTheFocusedEntry_data();
+    void ctrlReturnPlaysTheFocusedEntry();
 
 private:
     void fillList(int count);
@@ -264,6 +270,96 @@ void TestMainWindow::buttonClickRunsItsCommand()
     QCOMPARE(m_window->playList().count(), 0);
     QCOMPARE(m_window->state().blnListEmpty, true);
     QCOMPARE(m_window->state().blnModified, true);
+}
+
+void TestMainWindow::deleteInTheListRunsRemove_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("a run") << ".xx." << QStringList{"/music/0.mp3", "/music/3.mp3"};
+    QTest::newRow("scattered") << "x.x." << QStringList{"/music/1.mp3", "/music/3.mp3"};
+    QTest::newRow("all") << "xxxx" << QStringList{};
+    // Remove with nothing selected changes nothing but counts as a change.
+    QTest::newRow("none marked") << "...." << QStringList{"/music/0.mp3", "/music/1.mp3", "/music/2.mp3", "/music/3.mp3"};
+}
+
+void TestMainWindow::deleteInTheListRunsRemove()
+{
+    QFETCH(QString, marks);
+    QFETCH(QStringList, left);
+    fillList(4);
+    for (int i = 0; i < marks.size(); ++i)
+        m_window->playList().setMarked(i, marks.at(i) == 'x');
+    m_window->playList().setCurrent(1);
+    m_window->lstPlayList()->setFocus();
+    QSignalSpy remove(m_window->mnuEditComponents(40), &QAction::triggered);
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete);
+
+    QStringList entries;
+    for (int i = 0; i < m_window->playList().count(); ++i)
+        entries << m_window->playList().text(i);
+    QCOMPARE(entries, left);
+    QCOMPARE(marksOf(m_window->playList()), QString(left.size(), QLatin1Char('.')));
+    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(newClicked.count(), 0);
+    QCOMPARE(m_program->ended, 0);
+    QVERIFY(m_messages->asked.isEmpty());
+}
+
+void TestMainWindow::deleteOutsideTheListRemovesNothing()
+{
+    fillList(3);
+    m_window->playList().setMarked(1, true);
+    m_window->txtFileName()->setFocus();
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_Delete);
+    m_window->cmdActions(7)->setFocus();
+    QTest::keyClick(m_window->cmdActions(7), Qt::Key_Delete);
+    // Shift+Delete is not Delete: the list leaves it alone too.
+    m_window->lstPlayList()->setFocus();
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(m_window->playList().count(), 3);
+    QCOMPARE(marksOf(m_window->playList()), QString(".x."));
+    QCOMPARE(m_window->state().blnModified, false);
+}
+
+void TestMainWindow::ctrlReturnPlaysTheFocusedEntry_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fillList(4);
+    m_window->state().blnListEmpty = false;
+    // Two entries marked, the focus on a third: the double-click's rules
+    // apply, every mark goes and the played entry alone is marked.
+    m_window->playList().setMarked(0, true);
+    m_window->playList().setMarked(1, true);
+    m_window->playList().setCurrent(2);
+    m_window->lstPlayList()->setFocus();
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(m_window->state().intPlayIndex, 2);
+    QCOMPARE(marksOf(m_window->playList()), QString("..x."));
+    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(newClicked.count(), 0);
+
+    // The same key outside the list plays nothing.
+    m_window->playList().setCurrent(3);
+    m_window->txtFileName()->setFocus();
+    QTest::keyClick(m_window->txtFileName(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(newClicked.count(), 0);
 }
 
 QTEST_MAIN(TestMainWindow)
