@@ -3,6 +3,7 @@
 #include "platform/AppInfo.h"
 #include "ui/ClassicFonts.h"
 #include "ui/InjectedService.h"
+#include "ui/MainWindowAccessibility.h"
 #include "ui/Twips.h"
 #include "ui/frmAbout.h"
 #include "ui/EntryListView.h"
@@ -130,6 +131,7 @@ frmMain::frmMain(const Services &services, QWidget *parent)
 
     buildControls();
     buildMenus();
+    setUpAccessibility(*this);
 
     m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
@@ -209,6 +211,10 @@ void frmMain::buildControls()
     m_label1 = new QLabel(QStringLiteral("Media Files Included :"), client);
     m_label1->setGeometry(twipsRect(525, 945, 3585, 330));
     m_label1->setFont(bold);
+
+    // Assistive technology reads each label with the control it stands over.
+    m_lblFileName->setBuddy(m_txtFileName);
+    m_label1->setBuddy(m_lstPlayListView);
 
     // The scratch list is never seen.
     m_lstInvisibleView = new EntryListView(client);
