@@ -10,11 +10,31 @@
 
 namespace {
 
-// Draws an entry as selected when its mark is set, and with the focus frame
-// when it is the current entry of a focused list.
+// Draws an entry as selected when its mark is set, and with a dotted focus
+// frame when it is the current entry of a focused list. The frame is drawn
+// here rather than by the style, which shows it only once a key was pressed
+// and then faintly: the focus mark must show however the list got the focus.
 class EntryDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const auto *view = qobject_cast<const QWidget *>(parent());
+        if (!index.data(EntryList::CurrentRole).toBool() || !view || !view->hasFocus())
+            return;
+        // In the colour of the entry's text, so it shows on a marked entry
+        // as on an unmarked one.
+        const bool marked = index.data(EntryList::MarkedRole).toBool();
+        QPen pen(option.palette.color(QPalette::Active, marked ? QPalette::HighlightedText : QPalette::Text));
+        pen.setStyle(Qt::DotLine);
+        painter->save();
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5));
+        painter->restore();
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
@@ -23,9 +43,6 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (index.data(EntryList::MarkedRole).toBool())
             option->state |= QStyle::State_Selected;
-        const auto *view = qobject_cast<const QWidget *>(parent());
-        if (index.data(EntryList::CurrentRole).toBool() && view && view->hasFocus())
-            option->state |= QStyle::State_HasFocus;
     }
 };
 
@@ -217,8 +234,26 @@ void EntryListView::keyPressEvent(QKeyEvent *event)
                                                  : QAbstractSlider::SliderSingleStepAdd);
         event->accept();
         return;
+    case Qt::Key_Delete:
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+            event->ignore();
+            return;
+        }
+        emit entryListDeletePressed();
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter alone is the window's default button.
+        if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::ControlModifier) {
+            event->ignore();
+            return;
+        }
+        emit entryListPlayPressed();
+        event->accept();
+        return;
     default:
-        // Enter, Esc and everything else belong to the window.
+        // Esc and everything else belong to the window.
         event->ignore();
         return;
     }

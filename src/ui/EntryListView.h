@@ -12,6 +12,8 @@ class EntryList;
 //    anchor (the entry last clicked without Shift) to the entry reached;
 //  - Ctrl+arrow keys move only the focus mark; Space marks the focused
 //    entry, Ctrl+Space toggles it.
+// Delete and Ctrl+Return are handed on as requests (the window decides what
+// they run); Enter, Esc and the Ctrl shortcuts are left to the window.
 // The focus mark is the list's current entry. The view draws marks and the
 // focus mark from the list itself and never uses Qt's selection model.
 class EntryListView : public QListView {
@@ -26,6 +28,11 @@ public:
 signals:
     // A double-click anywhere in the list, on an entry or not.
     void entryListDoubleClicked();
+    // Delete: remove the marked entries.
+    void entryListDeletePressed();
+    // Ctrl+Return (or Ctrl+Enter on the keypad): play the focused entry, as
+    // a double-click does.
+    void entryListPlayPressed();
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

@@ -311,6 +311,7 @@ void MediaPlayerWidget::updateControls()
     m_playPause->setEnabled(hasItem);
     m_playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
+    m_playPause->setAccessibleName(m_playPause->toolTip());
     m_stop->setEnabled(hasItem && m_errorText.isEmpty() && m_player->playbackState() != QMediaPlayer::StoppedState);
     m_seek->setEnabled(hasItem && m_errorText.isEmpty() && m_player->isSeekable());
     updateTime();

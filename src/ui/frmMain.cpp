@@ -1,6 +1,12 @@
 #include "ui/frmMain.h"
 
 #include "platform/AppInfo.h"
+#include "ui/ClassicFonts.h"
+#include "ui/InjectedService.h"
+#include "ui/MainWindowAccessibility.h"
+#include "ui/Twips.h"
+#include "ui/frmAbout.h"
+#include "ui/EntryListView.h"
 #include "platform/QtFileDialogControl.h"
 #include "platform/QtMessageBoxes.h"
 #include "ui/ClassicFonts.h"
@@ -131,9 +137,16 @@ frmMain::frmMain(const Services &services, QWidget *parent)
 
     buildControls();
     buildMenus();
+    setUpAccessibility(*this);
 
     m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
+            [this] { m_playback.lstPlayList_DblClick(); });
+    // The list's keys: Delete is the Remove command with its state update,
+    // Ctrl+Return plays the focused entry as the double-click does.
+    connect(m_lstPlayListView, &EntryListView::entryListDeletePressed, this,
+            [this] { mnuEditComponents_Click(CommandRouter::EditRemoveCode); });
+    connect(m_lstPlayListView, &EntryListView::entryListPlayPressed, this,
             [this] { m_playback.lstPlayList_DblClick(); });
 
     // The client area has a fixed size; the window is that plus the menu bar.
@@ -204,6 +217,10 @@ void frmMain::buildControls()
     m_label1 = new QLabel(QStringLiteral("Media Files Included :"), client);
     m_label1->setGeometry(twipsRect(525, 945, 3585, 330));
     m_label1->setFont(bold);
+
+    // Assistive technology reads each label with the control it stands over.
+    m_lblFileName->setBuddy(m_txtFileName);
+    m_label1->setBuddy(m_lstPlayListView);
 
     // The scratch list is never seen.
     m_lstInvisibleView = new EntryListView(client);

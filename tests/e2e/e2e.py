@@ -92,7 +92,7 @@ class Display:
 class Program:
     """One run of quorvale on the given display."""
 
-    def __init__(self, display, cwd=None, file_size_limit=None):
+    def __init__(self, display, cwd=None, args=(), file_size_limit=None):
         self.display = display
         self.log_path = os.path.join(WORK, "quorvale-%d.log" % time.monotonic_ns())
         self.log = open(self.log_path, "w")
@@ -102,7 +102,7 @@ class Program:
             # (restore_signals), as it is for a program started from a shell.
             resource.setrlimit(resource.RLIMIT_FSIZE, (file_size_limit, file_size_limit))
 
-        self.process = subprocess.Popen([BINARY], env=display.env, cwd=cwd or WORK,
+        self.process = subprocess.Popen([BINARY, *args], env=display.env, cwd=cwd or WORK,
                                         stdout=self.log, stderr=self.log,
                                         preexec_fn=limit_file_size if file_size_limit else None)
 
@@ -424,6 +424,25 @@ def yes_then_cancelled_save_keeps_the_list(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def playlist_named_on_the_command_line_plays(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, paths = make_playlist(folder, ["first.wav", "second.wav"])
+    # Named relative to the folder the program starts in, as a shell user does.
+    program = Program(display, cwd=folder, args=[os.path.basename(playlist)])
+    try:
+        program.splash()
+        check("source:" not in program.log_text(), "something played while the splash window showed")
+        program.main_window(timeout=10)
+        wait_for(lambda: "source: " + paths[0] in program.log_text(), 10, "the first entry to play")
+        display.screenshot("e2e-command-line-playlist")
+        check("error:" not in program.log_text(), "the player reported an error: " + program.log_text())
+        check(not [w for w in program.windows() if w[3] == "Quorvale" and w[1] < 580],
+              "a message box showed for a playlist that could be read")
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def save_past_the_file_size_limit_fails_with_a_message(display):
     """A save that meets the file-size limit is reported, and the program, its
     list and the old file live on."""
@@ -465,6 +484,41 @@ def save_past_the_file_size_limit_fails_with_a_message(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def unreadable_playlist_on_the_command_line_is_told(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    missing = os.path.join(folder, "missing.m3u")
+    program = Program(display, args=[missing])
+    try:
+        main = program.main_window(timeout=10)
+        message = program.window(lambda w: w[3] == "Quorvale" and w[0] != main[0], "the read-error message")
+        display.screenshot("e2e-command-line-missing")
+        program.focus(message)
+        program.keys("Return")
+        wait_for(lambda: not [w for w in program.windows() if w[0] == message[0]], 5, "the message to close")
+        time.sleep(0.3)
+        check(program.running(), "the program ended after the read-error message")
+        check("source:" not in program.log_text(), "something played: " + program.log_text())
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def key_on_splash_opens_nothing(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, _ = make_playlist(folder, ["only.wav"])
+    program = Program(display, args=[playlist])
+    try:
+        splash = program.splash()
+        program.focus(splash)
+        program.keys("Escape")
+        status = program.wait_exit(5)
+        check(status == 0, "the program ended with status %d" % status)
+        check("source:" not in program.log_text(), "the playlist was opened: " + program.log_text())
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 SCENARIOS = [
     splash_then_main_window,
     key_on_splash_ends_program,
@@ -474,6 +528,9 @@ SCENARIOS = [
     close_box_with_changes_asks_yes_or_no,
     yes_then_cancelled_save_keeps_the_list,
     save_past_the_file_size_limit_fails_with_a_message,
+    playlist_named_on_the_command_line_plays,
+    unreadable_playlist_on_the_command_line_is_told,
+    key_on_splash_opens_nothing,
 ]
 
 

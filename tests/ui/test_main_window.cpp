@@ -2,14 +2,21 @@
 #include "ui/EntryListView.h"
 #include "ui/frmMain.h"
 #include "ui/MediaPlayerWidget.h"
+#include "support/EntryListMarks.h"
+#include "support/WavFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QMediaPlayer>
 #include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 // The real main window, offscreen: layout, captions, menus, the state after
 // load, and the keys that reach commands.
@@ -31,6 +38,17 @@ private slots:
     void enterOnAFocusedButtonPressesThatButton();
     void escapeRunsClose();
     void buttonClickRunsItsCommand();
+    void deleteInTheListRunsRemove_data();
+    void deleteInTheListRunsRemove();
+    void deleteOutsideTheListRemovesNothing();
+    void ctrlReturnPlaysTheFocusedEntry_data();
+    void ctrlReturnPlaysTheFocusedEntry();
+    void accessibleNames_data();
+    void accessibleNames();
+    void playButtonIsNamedForWhatItWouldDo();
+    void focusIsMarkedOnEveryControl_data();
+    void focusIsMarkedOnEveryControl();
+    void focusedEntryIsMarkedHoweverTheListGotTheFocus();
 
 private:
     void fillList(int count);
@@ -264,6 +282,280 @@ void TestMainWindow::buttonClickRunsItsCommand()
     QCOMPARE(m_window->playList().count(), 0);
     QCOMPARE(m_window->state().blnListEmpty, true);
     QCOMPARE(m_window->state().blnModified, true);
+}
+
+void TestMainWindow::deleteInTheListRunsRemove_data()
+{
+    QTest::addColumn<QString>("marks");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("a run") << ".xx." << QStringList{"/music/0.mp3", "/music/3.mp3"};
+    QTest::newRow("scattered") << "x.x." << QStringList{"/music/1.mp3", "/music/3.mp3"};
+    QTest::newRow("all") << "xxxx" << QStringList{};
+    // Remove with nothing selected changes nothing but counts as a change.
+    QTest::newRow("none marked") << "...." << QStringList{"/music/0.mp3", "/music/1.mp3", "/music/2.mp3", "/music/3.mp3"};
+}
+
+void TestMainWindow::deleteInTheListRunsRemove()
+{
+    QFETCH(QString, marks);
+    QFETCH(QStringList, left);
+    fillList(4);
+    for (int i = 0; i < marks.size(); ++i)
+        m_window->playList().setMarked(i, marks.at(i) == 'x');
+    m_window->playList().setCurrent(1);
+    m_window->lstPlayList()->setFocus();
+    QSignalSpy remove(m_window->mnuEditComponents(40), &QAction::triggered);
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete);
+
+    QStringList entries;
+    for (int i = 0; i < m_window->playList().count(); ++i)
+        entries << m_window->playList().text(i);
+    QCOMPARE(entries, left);
+    QCOMPARE(marksOf(m_window->playList()), QString(left.size(), QLatin1Char('.')));
+    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(newClicked.count(), 0);
+    QCOMPARE(m_program->ended, 0);
+    QVERIFY(m_messages->asked.isEmpty());
+}
+
+void TestMainWindow::deleteOutsideTheListRemovesNothing()
+{
+    fillList(3);
+    m_window->playList().setMarked(1, true);
+    m_window->txtFileName()->setFocus();
+    QTest::keyClick(m_window->txtFileName(), Qt::Key_Delete);
+    m_window->cmdActions(7)->setFocus();
+    QTest::keyClick(m_window->cmdActions(7), Qt::Key_Delete);
+    // Shift+Delete is not Delete: the list leaves it alone too.
+    m_window->lstPlayList()->setFocus();
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete, Qt::ShiftModifier);
+    QCOMPARE(m_window->playList().count(), 3);
+    QCOMPARE(marksOf(m_window->playList()), QString(".x."));
+    QCOMPARE(m_window->state().blnModified, false);
+}
+
+void TestMainWindow::ctrlReturnPlaysTheFocusedEntry_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+}
+
+void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    fillList(4);
+    m_window->state().blnListEmpty = false;
+    // Two entries marked, the focus on a third: the double-click's rules
+    // apply, every mark goes and the played entry alone is marked.
+    m_window->playList().setMarked(0, true);
+    m_window->playList().setMarked(1, true);
+    m_window->playList().setCurrent(2);
+    m_window->lstPlayList()->setFocus();
+    QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
+
+    QTest::keyClick(m_window->lstPlayList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(m_window->state().intPlayIndex, 2);
+    QCOMPARE(marksOf(m_window->playList()), QString("..x."));
+    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(newClicked.count(), 0);
+
+    // The same key outside the list plays nothing.
+    m_window->playList().setCurrent(3);
+    m_window->txtFileName()->setFocus();
+    QTest::keyClick(m_window->txtFileName(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(newClicked.count(), 0);
+}
+
+// The controls as assistive technology finds them.
+static QWidget *controlNamed(frmMain *window, const QString &control)
+{
+    MediaPlayerWidget *player = window->mpPlayer();
+    if (control.startsWith("cmdActions"))
+        return window->cmdActions(control.mid(10).toInt());
+    if (control == "lstPlayList")
+        return window->lstPlayList();
+    if (control == "txtFileName")
+        return window->txtFileName();
+    if (control == "mpPlayer")
+        return player;
+    if (control == "play")
+        return player->playPauseButton();
+    if (control == "stop")
+        return player->stopButton();
+    if (control == "seek")
+        return player->seekSlider();
+    if (control == "mute")
+        return player->muteButton();
+    if (control == "volume")
+        return player->volumeSlider();
+    return nullptr;
+}
+
+void TestMainWindow::accessibleNames_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("New") << "cmdActions0" << "New";
+    QTest::newRow("Open") << "cmdActions1" << "Open";
+    QTest::newRow("Save") << "cmdActions2" << "Save";
+    QTest::newRow("Save As") << "cmdActions3" << "Save As";
+    QTest::newRow("Search") << "cmdActions4" << "Search";
+    QTest::newRow("Close") << "cmdActions5" << "Close";
+    QTest::newRow("Add picture button") << "cmdActions6" << "Add To List";
+    QTest::newRow("Remove picture button") << "cmdActions7" << "Remove From List";
+    QTest::newRow("Up picture button") << "cmdActions8" << "Shift Up";
+    QTest::newRow("Down picture button") << "cmdActions9" << "Shift Down";
+    QTest::newRow("Clear picture button") << "cmdActions10" << "Clear List";
+    QTest::newRow("entry list") << "lstPlayList" << "Media Files Included";
+    QTest::newRow("file name box") << "txtFileName" << "File Name";
+    QTest::newRow("player") << "mpPlayer" << "Media Player";
+    QTest::newRow("play button, idle") << "play" << "Play";
+    QTest::newRow("stop button") << "stop" << "Stop";
+    QTest::newRow("seek bar") << "seek" << "Seek";
+    QTest::newRow("mute button") << "mute" << "Mute";
+    QTest::newRow("volume") << "volume" << "Volume";
+}
+
+void TestMainWindow::accessibleNames()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QWidget *widget = controlNamed(m_window, control);
+    QVERIFY(widget);
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    // The tool tip still tells more where there is one.
+    QCOMPARE(accessible->text(QAccessible::Description), widget->toolTip());
+}
+
+void TestMainWindow::playButtonIsNamedForWhatItWouldDo()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString song = dir.filePath("song.wav");
+    QVERIFY(writeTestWav(song, 3000));
+    MediaPlayerWidget *player = m_window->mpPlayer();
+    player->volumeSlider()->setValue(0);
+    QAccessibleInterface *play = QAccessible::queryAccessibleInterface(player->playPauseButton());
+    QVERIFY(play);
+
+    player->setSource(song);
+    QTRY_COMPARE(player->mediaPlayer()->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE(play->text(QAccessible::Name), QString("Pause"));
+    QTest::mouseClick(player->playPauseButton(), Qt::LeftButton);
+    QTRY_COMPARE(player->mediaPlayer()->playbackState(), QMediaPlayer::PausedState);
+    QCOMPARE(play->text(QAccessible::Name), QString("Play"));
+    player->setSource(QString());
+}
+
+void TestMainWindow::focusIsMarkedOnEveryControl_data()
+{
+    QTest::addColumn<QString>("control");
+    for (int i = 0; i <= 10; ++i)
+        QTest::newRow(qPrintable(QString("cmdActions(%1)").arg(i))) << QString("cmdActions%1").arg(i);
+    for (const char *control : {"lstPlayList", "txtFileName", "play", "stop", "seek", "mute", "volume"})
+        QTest::newRow(control) << control;
+}
+
+// The share of the one-pixel band just outside rect that shows colour.
+static double bandShare(const QImage &image, const QRect &rect, const QColor &colour)
+{
+    const QRect band = rect.adjusted(-1, -1, 1, 1);
+    int total = 0;
+    int matching = 0;
+    auto look = [&](int x, int y) {
+        ++total;
+        if (image.pixelColor(x, y) == colour)
+            ++matching;
+    };
+    for (int x = band.left(); x <= band.right(); ++x) {
+        look(x, band.top());
+        look(x, band.bottom());
+    }
+    for (int y = band.top() + 1; y < band.bottom(); ++y) {
+        look(band.left(), y);
+        look(band.right(), y);
+    }
+    return double(matching) / total;
+}
+
+void TestMainWindow::focusIsMarkedOnEveryControl()
+{
+    QFETCH(QString, control);
+    QWidget *widget = controlNamed(m_window, control);
+    QVERIFY(widget);
+    QTemporaryDir dir;
+    MediaPlayerWidget *player = m_window->mpPlayer();
+    if (player->isAncestorOf(widget)) {
+        // The player's controls take the focus while there is something to
+        // play.
+        QVERIFY(dir.isValid());
+        QVERIFY(writeTestWav(dir.filePath("song.wav"), 3000));
+        player->volumeSlider()->setValue(0);
+        player->setSource(dir.filePath("song.wav"));
+        QTRY_VERIFY(widget->isEnabled());
+    }
+    const QRect rect(widget->mapTo(m_window, QPoint(0, 0)), widget->size());
+    const QColor ring = m_window->palette().color(QPalette::Active, QPalette::Highlight);
+
+    m_window->cmdActions(control == "cmdActions0" ? 1 : 0)->setFocus();
+    QTRY_VERIFY(!widget->hasFocus());
+    QVERIFY(bandShare(m_window->grab().toImage(), rect, ring) < 0.5);
+
+    widget->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(widget->hasFocus());
+    const double share = bandShare(m_window->grab().toImage(), rect, ring);
+    QVERIFY2(share > 0.9, qPrintable(QString("ring around %1 of the band").arg(share)));
+    player->setSource(QString());
+}
+
+// How many pixels of one row of image, inside the edge of rect, show colour.
+static int dotsAlong(const QImage &image, const QRect &rect, int y, const QColor &colour)
+{
+    int dots = 0;
+    for (int x = rect.left() + 1; x < rect.right(); ++x) {
+        if (image.pixelColor(x, y) == colour)
+            ++dots;
+    }
+    return dots;
+}
+
+void TestMainWindow::focusedEntryIsMarkedHoweverTheListGotTheFocus()
+{
+    fillList(3);
+    EntryListView *view = m_window->lstPlayList();
+    m_window->playList().setCurrent(1);
+    const QRect row = view->visualRect(view->model()->index(1, 0));
+    const QRect next = view->visualRect(view->model()->index(2, 0));
+    QVERIFY(row.isValid() && next.isValid());
+    const QColor text = view->palette().color(QPalette::Active, QPalette::Text);
+    const QColor markedText = view->palette().color(QPalette::Active, QPalette::HighlightedText);
+
+    m_window->txtFileName()->setFocus();
+    QTRY_VERIFY(!view->hasFocus());
+    QCOMPARE(dotsAlong(view->viewport()->grab().toImage(), row, row.top(), text), 0);
+
+    // By a click, not by a key: nothing tells the style that keys are in
+    // use. The marked entry shows its focus mark in the marked text's colour.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    QTRY_VERIFY(view->hasFocus());
+    QCOMPARE(m_window->playList().current(), 1);
+    QVERIFY(dotsAlong(view->viewport()->grab().toImage(), row, row.top(), markedText) > row.width() / 4);
+
+    // An entry that is not marked shows it in the text's colour.
+    QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
+    QCOMPARE(m_window->playList().current(), 2);
+    QCOMPARE(marksOf(m_window->playList()), QString(".x."));
+    QVERIFY(dotsAlong(view->viewport()->grab().toImage(), next, next.bottom(), text) > next.width() / 4);
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,0 +1,73 @@
+#include "platform/CommandLine.h"
+
+#include "platform/AppInfo.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+#include <cstdio>
+
+CommandLine CommandLine::parse(const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Edits and plays media playlists (m3u and pls)."));
+    // Qt's own help option would also offer --help-all, whose text only
+    // Qt's process() can print; this one offers what the program answers.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays this help and ends."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Displays the version and ends."));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The playlist file to open."),
+                                 QStringLiteral("[file]"));
+
+    const QString program = arguments.isEmpty() ? QStringLiteral("quorvale")
+                                                : QFileInfo(arguments.constFirst()).fileName();
+    CommandLine result;
+    auto refuse = [&](const QString &why) {
+        result.m_starts = false;
+        result.m_exitCode = 1;
+        result.m_error = QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(program, why);
+        return result;
+    };
+
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (parser.isSet(help)) {
+        result.m_starts = false;
+        result.m_output = parser.helpText();
+        return result;
+    }
+    if (parser.isSet(version)) {
+        result.m_starts = false;
+        result.m_output = QStringLiteral("%1 %2.%3.%4\n")
+                              .arg(AppInfo::title())
+                              .arg(AppInfo::majorVersion())
+                              .arg(AppInfo::minorVersion())
+                              .arg(AppInfo::revision());
+        return result;
+    }
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1)
+        return refuse(QStringLiteral("Only one playlist file can be opened."));
+    // A name relative to the folder the program was started in is made
+    // full, as the open dialog gives it: the window shows it and Save writes
+    // to it whatever the current folder later is.
+    if (!files.isEmpty() && !files.constFirst().isEmpty())
+        result.m_file = QFileInfo(files.constFirst()).absoluteFilePath();
+    return result;
+}
+
+int CommandLine::answer() const
+{
+    if (!m_output.isEmpty()) {
+        std::fputs(m_output.toLocal8Bit().constData(), stdout);
+        std::fflush(stdout);
+    }
+    if (!m_error.isEmpty()) {
+        std::fputs(m_error.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
+    }
+    return m_exitCode;
+}

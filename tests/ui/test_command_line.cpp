@@ -1,0 +1,216 @@
+#include "platform/AppInfo.h"
+#include "platform/CommandLine.h"
+#include "ui/OpenAtStart.h"
+#include "ui/frmMain.h"
+#include "ui/frmSplash.h"
+#include "ui/MediaPlayerWidget.h"
+#include "support/FakeServices.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The command line: what the built program answers and refuses, run as a
+// child process, and a playlist named on it opening in the main window once
+// the splash window has handed over.
+class TestCommandLine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void programAnswers_data();
+    void programAnswers();
+    void fileNamed_data();
+    void fileNamed();
+    void namedPlaylistOpensOnceTheMainWindowIsUp_data();
+    void namedPlaylistOpensOnceTheMainWindowIsUp();
+};
+
+void TestCommandLine::programAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("display");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // what standard output starts with
+    QTest::addColumn<QString>("err"); // standard error, whole
+
+    const QString usage = "Usage: ";
+    const QString version = QString("Quorvale %1.%2.%3\n")
+                                .arg(AppInfo::majorVersion())
+                                .arg(AppInfo::minorVersion())
+                                .arg(AppInfo::revision());
+    QTest::newRow("--help") << QStringList{"--help"} << true << 0 << usage << "";
+    QTest::newRow("-h") << QStringList{"-h"} << true << 0 << usage << "";
+    QTest::newRow("--help where no display can be reached") << QStringList{"--help"} << false << 0 << usage << "";
+    QTest::newRow("--version") << QStringList{"--version"} << true << 0 << version << "";
+    QTest::newRow("-v where no display can be reached") << QStringList{"-v"} << false << 0 << version << "";
+    QTest::newRow("Qt's own option, then --version")
+        << QStringList{"-platform", "offscreen", "--version"} << true << 0 << version << "";
+    QTest::newRow("unknown option") << QStringList{"--shuffle"} << true << 1 << ""
+                                    << "quorvale: Unknown option 'shuffle'. Try 'quorvale --help'.\n";
+    QTest::newRow("unknown option beside a file")
+        << QStringList{"-z", "songs.m3u"} << true << 1 << ""
+        << "quorvale: Unknown option 'z'. Try 'quorvale --help'.\n";
+    QTest::newRow("two files") << QStringList{"a.m3u", "b.pls"} << true << 1 << ""
+                               << "quorvale: Only one playlist file can be opened. Try 'quorvale --help'.\n";
+}
+
+void TestCommandLine::programAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, display);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // Where a desktop session would have one; without it Qt warns on
+    // standard error.
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    environment.insert("XDG_RUNTIME_DIR", runtime.path());
+    if (display) {
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+    } else {
+        // A window system that cannot be reached: a GUI application would
+        // fail to start.
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        environment.remove("DISPLAY");
+        environment.remove("WAYLAND_DISPLAY");
+    }
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVALE_BINARY), arguments);
+    QVERIFY(program.waitForStarted());
+    if (!program.waitForFinished(20000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end by itself");
+    }
+    const QString stdOut = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString stdErr = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), status);
+    QCOMPARE(stdErr, err);
+    if (out.isEmpty())
+        QCOMPARE(stdOut, QString());
+    else
+        QVERIFY2(stdOut.startsWith(out), qPrintable(stdOut));
+    if (out.startsWith("Usage:")) {
+        // Named as it was started, the way Qt's parser names programs.
+        QCOMPARE(stdOut.section('\n', 0, 0), QString("Usage: %1 [options] [file]").arg(QUORVALE_BINARY));
+        QVERIFY(stdOut.contains("-h, --help"));
+        QVERIFY(stdOut.contains("-v, --version"));
+        QVERIFY(stdOut.contains("file "));
+        // Only what the program answers is offered.
+        QVERIFY(!stdOut.contains("--help-all"));
+    } else if (!out.isEmpty()) {
+        QCOMPARE(stdOut, out);
+    }
+}
+
+void TestCommandLine::fileNamed_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("file");
+    const QString cwd = QDir::currentPath();
+    QTest::newRow("none") << QStringList{"quorvale"} << "";
+    QTest::newRow("full path") << QStringList{"quorvale", "/music/songs.m3u"} << "/music/songs.m3u";
+    QTest::newRow("relative to the starting folder") << QStringList{"quorvale", "lists/songs.pls"}
+                                                     << cwd + "/lists/songs.pls";
+    QTest::newRow("a name that looks like an option, after --")
+        << QStringList{"quorvale", "--", "-odd.m3u"} << cwd + "/-odd.m3u";
+    QTest::newRow("blanks and non-ASCII are kept") << QStringList{"quorvale", "/m/Bj\u00f6rk hits.m3u"}
+                                                   << "/m/Bj\u00f6rk hits.m3u";
+}
+
+void TestCommandLine::fileNamed()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, file);
+    const CommandLine commandLine = CommandLine::parse(arguments);
+    QVERIFY(commandLine.startsProgram());
+    QCOMPARE(commandLine.file(), file);
+    QCOMPARE(commandLine.error(), QString());
+    QCOMPARE(commandLine.output(), QString());
+}
+
+void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp_data()
+{
+    QTest::addColumn<QByteArray>("contents"); // null: no such file
+    QTest::addColumn<QStringList>("entries");
+    QTest::newRow("a playlist") << QByteArray("/music/one.mp3\r\n/music/two.mp3\r\n")
+                                << QStringList{"/music/one.mp3", "/music/two.mp3"};
+    QTest::newRow("a file that cannot be read") << QByteArray() << QStringList{};
+}
+
+void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("songs.m3u");
+    if (!contents.isNull()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialog dialog;
+    RecordingProgram program;
+    QPointer<frmMain> main;
+    QPointer<frmSplash> splash = new frmSplash([&] {
+        main = new frmMain(frmMain::Services{&messages, &dialog, &program});
+        OpenFileOnceShown(*main, path);
+        return main.data();
+    });
+    bool upWhenAsked = false;
+    messages.onShow = [&](const ScriptedMessageBoxes::Asked &) {
+        upWhenAsked = main && main->isVisible() && (!splash || !splash->isVisible());
+    };
+    splash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(splash));
+    QFrame *frame = splash->Frame1();
+    QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(10, frame->height() - 10));
+    QVERIFY(main);
+    // Handed over, but not read yet: the file is opened from the event loop.
+    QCOMPARE(main->state().strCurrentFile, QString());
+
+    // Opening runs in one go: once the message was asked or the entries
+    // are in, it has finished.
+    QTRY_VERIFY(contents.isNull() ? !messages.asked.isEmpty() : main->playList().count() == entries.size());
+    QTRY_VERIFY(splash.isNull());
+    QStringList shown;
+    for (int i = 0; i < main->playList().count(); ++i)
+        shown << main->playList().text(i);
+    QCOMPARE(shown, entries);
+    QCOMPARE(main->state().blnModified, false);
+    if (contents.isNull()) {
+        // The read error is told, over the main window.
+        QCOMPARE(messages.asked.size(), 1);
+        QVERIFY2(messages.asked.at(0).prompt.startsWith("Could not open the playlist"),
+                 qPrintable(messages.asked.at(0).prompt));
+        QVERIFY(upWhenAsked);
+        QCOMPARE(main->mpPlayer()->source(), QString());
+    } else {
+        // As after Open: the first entry plays, the document is that file.
+        QVERIFY(messages.asked.isEmpty());
+        QCOMPARE(main->mpPlayer()->source(), entries.at(0));
+        QCOMPARE(main->state().strCurrentFile, path);
+        QCOMPARE(main->state().intPlayIndex, 0);
+        QCOMPARE(main->state().blnUntitled, false);
+        QCOMPARE(main->state().blnListEmpty, false);
+        QCOMPARE(main->txtFileName()->text(), QDir::toNativeSeparators(path));
+        main->mpPlayer()->setSource(QString());
+    }
+    delete main;
+}
+
+QTEST_MAIN(TestCommandLine)
+#include "test_command_line.moc"
