@@ -2,6 +2,7 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "playback/EntrySource.h"
 #include "playback/MediaPlayerControl.h"
 
 Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer)
@@ -25,7 +26,7 @@ void Playback::PlayFile(int intIndex)
     }
 
     // The source is set before the entry is selected.
-    m_player.setSource(m_list.text(intIndex));
+    m_player.setSource(entrySource(m_list.text(intIndex), entryBaseFolder(m_state)));
     m_list.setMarked(intIndex, true);
 }
 

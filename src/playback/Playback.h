@@ -12,9 +12,11 @@ class Playback {
 public:
     Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer);
 
-    // Plays entry intIndex: clears the selection, hands the entry's text to
-    // the player, then selects the entry. Does nothing for an index that
-    // names no entry. Never changes intPlayIndex.
+    // Plays entry intIndex: clears the selection, hands the entry to the
+    // player, then selects the entry. Does nothing for an index that names
+    // no entry. Never changes intPlayIndex. The entry's text stays as it
+    // is; a relative path is handed on taken from the playlist's folder
+    // (see entrySource).
     void PlayFile(int intIndex);
 
     // The user double-clicked the entry list.

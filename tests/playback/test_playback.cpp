@@ -4,6 +4,7 @@
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QTest>
 
@@ -50,6 +51,7 @@ private slots:
     void endOfItemAdvances();
     void endOfItemOnAnEmptyListClearsTheSource();
     void textIsHandedOverUnchanged();
+    void relativeEntryPlaysFromThePlaylistsFolder();
 };
 
 void TestPlayback::playFileSelection_data()
@@ -183,12 +185,34 @@ void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
 void TestPlayback::textIsHandedOverUnchanged()
 {
     EntryList list;
-    list.append("  /no/such file.mp3 ");
+    list.append("/no/such file.mp3 ");
+    list.append("  /no/such file.mp3 "); // blanks first: a relative path
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
     playback.PlayFile(0);
-    QCOMPARE(player.sources, QStringList{"  /no/such file.mp3 "});
+    playback.PlayFile(1);
+    QCOMPARE(player.sources,
+             (QStringList{"/no/such file.mp3 ", QDir::currentPath() + "/  /no/such file.mp3 "}));
+    QCOMPARE(list.text(1), QString("  /no/such file.mp3 "));
+}
+
+void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()
+{
+    EntryList list;
+    list.append("music/a.mp3");
+    list.append("../b.flac");
+    DocumentState state;
+    state.strCurrentFile = "/home/user/lists/party.m3u";
+    state.blnUntitled = false;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    playback.PlayFile(0);
+    playback.PlayFile(1);
+    QCOMPARE(player.sources, (QStringList{"/home/user/lists/music/a.mp3", "/home/user/b.flac"}));
+    // What the list holds, and so what Save writes, is what was read.
+    QCOMPARE(list.text(0), QString("music/a.mp3"));
+    QCOMPARE(list.text(1), QString("../b.flac"));
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)
