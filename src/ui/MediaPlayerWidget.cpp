@@ -46,10 +46,10 @@ constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 22;
 constexpr int kVolumeWidth = 56;
 
-QToolButton *toolButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &tip)
+QToolButton *toolButton(QWidget *parent, const QIcon &icon, const QString &tip)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setToolTip(tip);
@@ -96,9 +96,13 @@ void MediaPlayerWidget::buildControls()
     row->setSpacing(2);
     column->addLayout(row);
 
-    m_playPause = toolButton(this, QStyle::SP_MediaPlay, tr("Play"));
-    m_stop = toolButton(this, QStyle::SP_MediaStop, tr("Stop"));
-    m_mute = toolButton(this, QStyle::SP_MediaVolume, tr("Mute"));
+    m_playIcon = style()->standardIcon(QStyle::SP_MediaPlay);
+    m_pauseIcon = style()->standardIcon(QStyle::SP_MediaPause);
+    m_volumeIcon = style()->standardIcon(QStyle::SP_MediaVolume);
+    m_mutedIcon = style()->standardIcon(QStyle::SP_MediaVolumeMuted);
+    m_playPause = toolButton(this, m_playIcon, tr("Play"));
+    m_stop = toolButton(this, style()->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
+    m_mute = toolButton(this, m_volumeIcon, tr("Mute"));
     m_mute->setCheckable(true);
 
     m_time = new ElidedLabel(this);
@@ -186,7 +190,7 @@ void MediaPlayerWidget::connectAudio()
 {
     connect(m_audio, &QAudioOutput::mutedChanged, this, [this](bool muted) {
         m_mute->setChecked(muted);
-        m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
+        m_mute->setIcon(muted ? m_mutedIcon : m_volumeIcon);
         m_mute->setToolTip(muted ? tr("Unmute") : tr("Mute"));
     });
 }
@@ -309,7 +313,7 @@ void MediaPlayerWidget::updateControls()
     // A player whose item failed may still say it is playing.
     const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState && m_errorText.isEmpty();
     m_playPause->setEnabled(hasItem);
-    m_playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_playPause->setIcon(playing ? m_pauseIcon : m_playIcon);
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
     m_stop->setEnabled(hasItem && m_errorText.isEmpty() && m_player->playbackState() != QMediaPlayer::StoppedState);
     m_seek->setEnabled(hasItem && m_errorText.isEmpty() && m_player->isSeekable());

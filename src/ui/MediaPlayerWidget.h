@@ -2,6 +2,7 @@
 
 #include "playback/MediaPlayerControl.h"
 
+#include <QIcon>
 #include <QWidget>
 
 class QAudioOutput;
@@ -66,6 +67,14 @@ private:
     ElidedLabel *m_time = nullptr;
     QToolButton *m_mute = nullptr;
     QSlider *m_volume = nullptr;
+
+    // Made once: every QIcon the style hands out is new to the pixmap
+    // cache, so asking the style again at each change of state left a few
+    // kilobytes of cached pixmaps behind for every item played.
+    QIcon m_playIcon;
+    QIcon m_pauseIcon;
+    QIcon m_volumeIcon;
+    QIcon m_mutedIcon;
 
     QString m_source;
     QString m_errorText;
