@@ -116,13 +116,15 @@ void DocumentCommands::OpenFile(const QString &strFile)
 {
     m_state.strCurrentFile = strFile;
     m_file.ReadFile();
+    // Also when the file held no entries (or could not be read): the
+    // document is that file now, and Save writes it back. It is so before
+    // the first entry plays, which takes a relative entry from the folder
+    // of the playlist file that is the document.
+    m_state.blnUntitled = false;
     m_state.intPlayIndex = 0;
     m_playback.PlayFile(m_state.intPlayIndex);
-    // Also when the file held no entries (or could not be read): the
-    // document is that file now, and Save writes it back.
     m_state.blnModified = false;
     m_state.blnListEmpty = false;
-    m_state.blnUntitled = false;
 }
 
 void DocumentCommands::FileSave()

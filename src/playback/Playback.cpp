@@ -12,6 +12,14 @@ Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerCont
 
 void Playback::PlayFile(int intIndex)
 {
+    // Whoever plays an entry starts a new round: the entries that failed
+    // before get their chance again.
+    m_failuresInRow = 0;
+    playEntry(intIndex);
+}
+
+void Playback::playEntry(int intIndex)
+{
     if (intIndex < 0 || intIndex >= m_list.count())
         return;
 
@@ -47,4 +55,23 @@ void Playback::mpPlayer_EndOfStream(qint32 result)
     if (m_state.intPlayIndex >= m_list.count())
         m_state.intPlayIndex = 0;
     PlayFile(m_state.intPlayIndex);
+}
+
+void Playback::mpPlayer_Started()
+{
+    m_failuresInRow = 0;
+}
+
+void Playback::mpPlayer_Error(const QString &why)
+{
+    Q_UNUSED(why); // the player shows it
+    ++m_failuresInRow;
+    // A full round of failures: nothing in the list plays now, and trying
+    // again would only go round for ever.
+    if (m_list.count() <= 0 || m_failuresInRow >= m_list.count())
+        return;
+    m_state.intPlayIndex = m_state.intPlayIndex + 1;
+    if (m_state.intPlayIndex >= m_list.count())
+        m_state.intPlayIndex = 0;
+    playEntry(m_state.intPlayIndex);
 }

@@ -37,6 +37,7 @@ QString flags(const DocumentState &state)
 const QHash<QString, QStringList> kFiles{
     {"/p/list.m3u", {"/m/a.wav", "/m/b.wav"}},
     {"/p/empty.pls", {}},
+    {"/p/relative.m3u", {"music/a.wav"}},
 };
 
 // Writes nothing; reads from kFiles. A path in `failing` cannot be written.
@@ -227,8 +228,14 @@ void TestDocumentCommands::stateTable_data()
     // Open
     QTest::newRow("open, unmodified")
         << "Open" << "mUE" << "" << A{} << L{"/p/list.m3u"}
-        << L{"open 36864", "read /p/list.m3u mUE", "play /m/a.wav @0 mUE"} << "mue" << "/p/list.m3u"
+        << L{"open 36864", "read /p/list.m3u mUE", "play /m/a.wav @0 muE"} << "mue" << "/p/list.m3u"
         << "/p/list.m3u" << ab << 0;
+    // Titled before the first entry plays, so that its relative entries are
+    // taken from the playlist's folder rather than the working one.
+    QTest::newRow("open, untitled before: relative entries from the playlist's folder")
+        << "Open" << "mUE" << "" << A{} << L{"/p/relative.m3u"}
+        << L{"open 36864", "read /p/relative.m3u mUE", "play /p/music/a.wav @0 muE"} << "mue" << "/p/relative.m3u"
+        << "/p/relative.m3u" << L{"music/a.wav"} << 0;
     QTest::newRow("open a file with no entries: nothing plays, not empty")
         << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open 36864", "read /p/empty.pls mue"} << "mue"
         << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;
@@ -247,7 +254,7 @@ void TestDocumentCommands::stateTable_data()
         << "mue" << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
     QTest::newRow("open, Yes untitled, save cancelled: open dialog follows")
         << "Open" << "MUe" << "" << A{Yes} << L{"", "/p/list.m3u"}
-        << L{"ask 51", "save 2", "open 36864", "read /p/list.m3u MUe", "play /m/a.wav @0 MUe"} << "mue"
+        << L{"ask 51", "save 2", "open 36864", "read /p/list.m3u MUe", "play /m/a.wav @0 Mue"} << "mue"
         << "/p/list.m3u" << "/p/list.m3u" << ab << 0;
 
     // Save
