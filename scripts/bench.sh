@@ -12,3 +12,6 @@ for bench in bench_playlist_formats bench_open_playlist bench_list_editing bench
     echo "== $bench"
     build/bench/bench/$bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 done
+# Memory rather than time: the resident set per item the player plays.
+echo "== bench_player_memory"
+build/bench/bench/bench_player_memory

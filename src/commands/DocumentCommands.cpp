@@ -129,13 +129,14 @@ void DocumentCommands::OpenFile(const QString &strFile)
     m_state.strCurrentFile = strFile;
     const PlaylistFileResult read = m_file.ReadFile();
     tellReadFailure(read);
+    // Also when the file held no entries: the document is that file now,
+    // and Save writes it back. It is so before the first entry plays, which
+    // takes a relative entry from the folder of the playlist file.
+    m_state.blnUntitled = false;
     m_state.intPlayIndex = 0;
     m_playback.PlayFile(m_state.intPlayIndex);
-    // Also when the file held no entries: the document is that file now,
-    // and Save writes it back.
     m_state.blnModified = false;
     m_state.blnListEmpty = false;
-    m_state.blnUntitled = false;
     if (!read.ok()) {
         // A file that could not be read whole is not the document: saving
         // the entries read so far over it would destroy the rest. Save asks

@@ -6,22 +6,33 @@
 #include <functional>
 #include <utility>
 
-// The media player as the program uses it: one source to set, one event to
-// handle.
+// The media player as the program uses it: one source to set, and what the
+// player reports about the item it was given.
 //  - setSource() with a path or URL opens that item and starts playing it
 //    by itself, replacing whatever played before; with an empty string the
 //    player holds no item and stays idle.
 //  - The end-of-stream handler runs once each time the item has played to
 //    its end; it may set a new source.
+//  - The started handler runs when the item has begun to play.
+//  - The failure handler runs once when the item cannot be opened or played
+//    (the player shows why); it may set a new source. An item that failed
+//    raises no end of stream.
+// None of the handlers runs from inside setSource(): each comes later, from
+// the event loop, so a handler that sets the next source never nests in the
+// previous one, however many items fail in a row.
 class MediaPlayerControl {
 public:
     using EndOfStreamHandler = std::function<void(qint32 result)>;
+    using StartedHandler = std::function<void()>;
+    using FailureHandler = std::function<void(const QString &why)>;
 
     virtual ~MediaPlayerControl() = default;
 
     virtual void setSource(const QString &source) = 0;
 
     void setEndOfStreamHandler(EndOfStreamHandler handler) { m_onEndOfStream = std::move(handler); }
+    void setStartedHandler(StartedHandler handler) { m_onStarted = std::move(handler); }
+    void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
 protected:
     void raiseEndOfStream(qint32 result)
@@ -29,7 +40,19 @@ protected:
         if (m_onEndOfStream)
             m_onEndOfStream(result);
     }
+    void raiseStarted()
+    {
+        if (m_onStarted)
+            m_onStarted();
+    }
+    void raiseFailure(const QString &why)
+    {
+        if (m_onFailure)
+            m_onFailure(why);
+    }
 
 private:
     EndOfStreamHandler m_onEndOfStream;
+    StartedHandler m_onStarted;
+    FailureHandler m_onFailure;
 };

@@ -1,6 +1,9 @@
 #include "playback/MediaSourceUrl.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <climits>
 
 bool startsWithUrlScheme(const QString &entry)
 {
@@ -28,4 +31,44 @@ QUrl mediaSourceUrl(const QString &entry)
     if (startsWithUrlScheme(entry))
         return QUrl(entry, QUrl::TolerantMode);
     return QUrl::fromLocalFile(QFileInfo(entry).absoluteFilePath());
+}
+
+qsizetype longestLocalPath()
+{
+#if defined(Q_OS_WIN)
+    // Qt reaches the whole of the wide-character file API's range.
+    return 32767;
+#elif defined(PATH_MAX)
+    return PATH_MAX - 1; // PATH_MAX counts the terminating zero
+#else
+    return 4095;
+#endif
+}
+
+LocalSource checkLocalSource(const QString &source)
+{
+    QString path = source;
+    if (startsWithUrlScheme(source)) {
+        if (!source.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+            return LocalSource::NotLocal;
+        const QUrl url(source, QUrl::TolerantMode);
+        if (!url.isLocalFile())
+            return LocalSource::NotLocal;
+        path = url.toLocalFile();
+    }
+    // Every character takes at least one byte, so a text this long is too
+    // long whatever it holds; it is not worth encoding.
+    const qsizetype limit = longestLocalPath();
+    if (path.size() > limit)
+        return LocalSource::TooLong;
+    const QFileInfo info(path);
+    if (QFile::encodeName(info.absoluteFilePath()).size() > limit)
+        return LocalSource::TooLong;
+    if (!info.exists())
+        return LocalSource::Missing;
+    if (info.isDir())
+        return LocalSource::Folder;
+    if (!info.isFile())
+        return LocalSource::SpecialFile;
+    return LocalSource::RegularFile;
 }

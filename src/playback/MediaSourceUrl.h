@@ -13,3 +13,22 @@ QUrl mediaSourceUrl(const QString &entry);
 
 // Whether the text begins with a URL scheme in the sense above.
 bool startsWithUrlScheme(const QString &entry);
+
+// What a source that names a file on this machine (a path, or a file: URL)
+// holds. The media stack opens whatever it is given and waits for it:
+// opening a FIFO blocks until a writer comes, a device may never end, and a
+// path of megabytes takes it seconds to minutes to refuse. So a source is
+// handed on only when it names a regular file; the others fail at once.
+enum class LocalSource {
+    NotLocal,    // a URL of another scheme; only the media stack can tell
+    RegularFile, // a file that exists (links followed)
+    Missing,     // nothing there, or a link that leads nowhere
+    Folder,
+    SpecialFile, // a FIFO, a device or a socket
+    TooLong,     // longer than the longest path the system takes
+};
+LocalSource checkLocalSource(const QString &source);
+
+// The longest path, in bytes of the file system's encoding, that this
+// system opens.
+qsizetype longestLocalPath();

@@ -2,6 +2,7 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "playback/EntrySource.h"
 #include "playback/MediaPlayerControl.h"
 
 Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer)
@@ -10,6 +11,14 @@ Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerCont
 }
 
 void Playback::PlayFile(int intIndex)
+{
+    // Whoever plays an entry starts a new round: the entries that failed
+    // before get their chance again.
+    m_failuresInRow = 0;
+    playEntry(intIndex);
+}
+
+void Playback::playEntry(int intIndex)
 {
     if (intIndex < 0 || intIndex >= m_list.count())
         return;
@@ -25,7 +34,7 @@ void Playback::PlayFile(int intIndex)
     }
 
     // The source is set before the entry is selected.
-    m_player.setSource(m_list.text(intIndex));
+    m_player.setSource(entrySource(m_list.text(intIndex), entryBaseFolder(m_state)));
     m_list.setMarked(intIndex, true);
 }
 
@@ -46,4 +55,23 @@ void Playback::mpPlayer_EndOfStream(qint32 result)
     if (m_state.intPlayIndex >= m_list.count())
         m_state.intPlayIndex = 0;
     PlayFile(m_state.intPlayIndex);
+}
+
+void Playback::mpPlayer_Started()
+{
+    m_failuresInRow = 0;
+}
+
+void Playback::mpPlayer_Error(const QString &why)
+{
+    Q_UNUSED(why); // the player shows it
+    ++m_failuresInRow;
+    // A full round of failures: nothing in the list plays now, and trying
+    // again would only go round for ever.
+    if (m_list.count() <= 0 || m_failuresInRow >= m_list.count())
+        return;
+    m_state.intPlayIndex = m_state.intPlayIndex + 1;
+    if (m_state.intPlayIndex >= m_list.count())
+        m_state.intPlayIndex = 0;
+    playEntry(m_state.intPlayIndex);
 }

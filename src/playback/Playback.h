@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 class EntryList;
@@ -12,9 +13,11 @@ class Playback {
 public:
     Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer);
 
-    // Plays entry intIndex: clears the selection, hands the entry's text to
-    // the player, then selects the entry. Does nothing for an index that
-    // names no entry. Never changes intPlayIndex.
+    // Plays entry intIndex: clears the selection, hands the entry to the
+    // player, then selects the entry. Does nothing for an index that names
+    // no entry. Never changes intPlayIndex. The entry's text stays as it
+    // is; a relative path is handed on taken from the playlist's folder
+    // (see entrySource).
     void PlayFile(int intIndex);
 
     // The user double-clicked the entry list.
@@ -23,8 +26,22 @@ public:
     // The player finished its item.
     void mpPlayer_EndOfStream(qint32 result);
 
+    // The player's item began to play.
+    void mpPlayer_Started();
+
+    // The player could not open or play its item. Playback moves on to the
+    // next entry as at the end of an item, until every entry has failed
+    // since an item last began to play; then it stops there, leaving the
+    // last failure on show.
+    void mpPlayer_Error(const QString &why);
+
 private:
+    void playEntry(int intIndex);
+
     EntryList &m_list;
     DocumentState &m_state;
     MediaPlayerControl &m_player;
+    // Items that failed since one last began to play, or since playback was
+    // started anew (Open, Add, a double-click, the end of an item).
+    int m_failuresInRow = 0;
 };

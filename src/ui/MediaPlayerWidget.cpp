@@ -46,10 +46,10 @@ constexpr int kButtonWidth = 24;
 constexpr int kButtonHeight = 22;
 constexpr int kVolumeWidth = 56;
 
-QToolButton *toolButton(QWidget *parent, QStyle::StandardPixmap icon, const QString &tip)
+QToolButton *toolButton(QWidget *parent, const QIcon &icon, const QString &tip)
 {
     auto *button = new QToolButton(parent);
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(icon);
     button->setIconSize(QSize(14, 14));
     button->setFixedSize(kButtonWidth, kButtonHeight);
     button->setToolTip(tip);
@@ -62,10 +62,7 @@ QToolButton *toolButton(QWidget *parent, QStyle::StandardPixmap icon, const QStr
 
 MediaPlayerWidget::MediaPlayerWidget(QWidget *parent) : QWidget(parent)
 {
-    m_audio = new QAudioOutput(this);
     buildControls();
-    connectAudio();
-    createPlayer();
     updateControls();
 }
 
@@ -73,8 +70,10 @@ MediaPlayerWidget::~MediaPlayerWidget()
 {
     // The player may still report while it winds down; nothing here may
     // hear it once this widget is going.
-    disconnect(m_player, nullptr, this, nullptr);
-    disconnect(m_audio, nullptr, this, nullptr);
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    if (m_audio)
+        disconnect(m_audio, nullptr, this, nullptr);
     delete m_player;
     m_player = nullptr;
 }
@@ -96,9 +95,13 @@ void MediaPlayerWidget::buildControls()
     row->setSpacing(2);
     column->addLayout(row);
 
-    m_playPause = toolButton(this, QStyle::SP_MediaPlay, tr("Play"));
-    m_stop = toolButton(this, QStyle::SP_MediaStop, tr("Stop"));
-    m_mute = toolButton(this, QStyle::SP_MediaVolume, tr("Mute"));
+    m_playIcon = style()->standardIcon(QStyle::SP_MediaPlay);
+    m_pauseIcon = style()->standardIcon(QStyle::SP_MediaPause);
+    m_volumeIcon = style()->standardIcon(QStyle::SP_MediaVolume);
+    m_mutedIcon = style()->standardIcon(QStyle::SP_MediaVolumeMuted);
+    m_playPause = toolButton(this, m_playIcon, tr("Play"));
+    m_stop = toolButton(this, style()->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
+    m_mute = toolButton(this, m_volumeIcon, tr("Mute"));
     m_mute->setCheckable(true);
 
     m_time = new ElidedLabel(this);
@@ -123,13 +126,23 @@ void MediaPlayerWidget::buildControls()
     row->addWidget(m_volume);
 
     connect(m_playPause, &QToolButton::clicked, this, [this] { playPauseClicked(); });
-    connect(m_stop, &QToolButton::clicked, this, [this] { m_player->stop(); });
-    connect(m_mute, &QToolButton::toggled, this, [this](bool muted) { m_audio->setMuted(muted); });
+    connect(m_stop, &QToolButton::clicked, this, [this] {
+        if (m_player)
+            m_player->stop();
+    });
+    connect(m_mute, &QToolButton::toggled, this, [this](bool muted) {
+        m_muted = muted;
+        showMuted(muted);
+        if (m_audio)
+            m_audio->setMuted(muted);
+    });
     connect(m_volume, &QSlider::valueChanged, this, [this](int value) {
         // The slider moves in steps the ear hears as even; the output wants
         // a linear factor.
-        m_audio->setVolume(float(QAudio::convertVolume(value / 100.0, QAudio::LogarithmicVolumeScale,
-                                                       QAudio::LinearVolumeScale)));
+        m_outputVolume = float(QAudio::convertVolume(value / 100.0, QAudio::LogarithmicVolumeScale,
+                                                     QAudio::LinearVolumeScale));
+        if (m_audio)
+            m_audio->setVolume(m_outputVolume);
     });
 
     // Dragging only previews the time; the player seeks when the handle is
@@ -142,8 +155,31 @@ void MediaPlayerWidget::buildControls()
     });
 }
 
+void MediaPlayerWidget::createAudioOutput()
+{
+    // Making the output is what loads the media backend, so it waits for
+    // the first item rather than slowing every start of the program.
+    m_audio = new QAudioOutput(this);
+    m_audio->setVolume(m_outputVolume);
+    m_audio->setMuted(m_muted);
+    connect(m_audio, &QAudioOutput::mutedChanged, this, [this](bool muted) {
+        m_muted = muted;
+        showMuted(muted);
+    });
+}
+
+void MediaPlayerWidget::showMuted(bool muted)
+{
+    const QSignalBlocker quiet(m_mute);
+    m_mute->setChecked(muted);
+    m_mute->setIcon(muted ? m_mutedIcon : m_volumeIcon);
+    m_mute->setToolTip(muted ? tr("Unmute") : tr("Mute"));
+}
+
 void MediaPlayerWidget::createPlayer()
 {
+    if (!m_audio)
+        createAudioOutput();
     m_player = new QMediaPlayer(this);
     m_player->setAudioOutput(m_audio);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
@@ -157,6 +193,10 @@ void MediaPlayerWidget::createPlayer()
         updateTime();
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
+        // Time has passed in the item: it plays, whatever the pipeline may
+        // have said before.
+        if (position > 0 && m_player->playbackState() == QMediaPlayer::PlayingState)
+            itemStarted();
         if (!m_seek->isSliderDown())
             m_seek->setValue(int(qBound(qint64(0), position, qint64(INT_MAX))));
         updateTime();
@@ -164,7 +204,7 @@ void MediaPlayerWidget::createPlayer()
     connect(m_player, &QMediaPlayer::seekableChanged, this, [this] { updateControls(); });
 }
 
-void MediaPlayerWidget::replacePlayer()
+void MediaPlayerWidget::dropPlayer()
 {
     // Every item gets a player of its own. Reusing one across items lets
     // what the GStreamer pipeline still had to say about the old item reach
@@ -174,21 +214,14 @@ void MediaPlayerWidget::replacePlayer()
     // once the event loop is back, in case this runs inside one of its
     // signals; it falls silent now. (Stopping one that failed would hang for
     // that second; it has nothing to play anyway.)
+    if (!m_player)
+        return;
     disconnect(m_player, nullptr, this, nullptr);
     if (m_player->error() == QMediaPlayer::NoError)
         m_player->stop();
     m_player->setAudioOutput(nullptr);
     m_player->deleteLater();
-    createPlayer();
-}
-
-void MediaPlayerWidget::connectAudio()
-{
-    connect(m_audio, &QAudioOutput::mutedChanged, this, [this](bool muted) {
-        m_mute->setChecked(muted);
-        m_mute->setIcon(style()->standardIcon(muted ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
-        m_mute->setToolTip(muted ? tr("Unmute") : tr("Mute"));
-    });
+    m_player = nullptr;
 }
 
 // What the player is asked to play and when an item ends, for whoever
@@ -202,17 +235,37 @@ void MediaPlayerWidget::setSource(const QString &source)
     // Whatever the previous item still had to report is now moot.
     ++m_item;
     m_endArmed = false;
+    m_started = false;
     m_errorText.clear();
     m_seek->setRange(0, 0);
-    replacePlayer();
+    dropPlayer();
 
     if (!source.isEmpty()) {
-        const QUrl url = mediaSourceUrl(source);
-        if (url.isValid()) {
+        switch (checkLocalSource(source)) {
+        case LocalSource::TooLong:
+            fail(tr("the path is too long"));
+            break;
+        case LocalSource::Missing:
+            fail(tr("no such file"));
+            break;
+        case LocalSource::Folder:
+            fail(tr("it is a folder"));
+            break;
+        case LocalSource::SpecialFile:
+            fail(tr("not a regular file"));
+            break;
+        case LocalSource::NotLocal:
+        case LocalSource::RegularFile: {
+            const QUrl url = mediaSourceUrl(source);
+            if (!url.isValid()) {
+                fail(tr("not a valid address"));
+                break;
+            }
+            createPlayer();
             m_player->setSource(url);
             m_player->play();
-        } else {
-            m_errorText = tr("Can't play: not a valid address");
+            break;
+        }
         }
     }
     updateControls();
@@ -223,24 +276,41 @@ QString MediaPlayerWidget::timeText() const
     return m_time->fullText();
 }
 
+void MediaPlayerWidget::reportLater(std::function<void()> report)
+{
+    // Handed on from the event loop, not from inside the player's own
+    // signal or from setSource(): the handler normally sets the next source
+    // at once, and neither the player nor this widget is to be re-entered
+    // while it reports. Nor may a run of items that fail at once nest one
+    // handler in the next. If another source is set before then, the report
+    // belongs to an item that is gone.
+    const quint64 item = m_item;
+    QMetaObject::invokeMethod(
+        this,
+        [this, item, report = std::move(report)] {
+            if (item == m_item)
+                report();
+        },
+        Qt::QueuedConnection);
+}
+
+void MediaPlayerWidget::itemStarted()
+{
+    if (m_started || !m_errorText.isEmpty())
+        return;
+    m_started = true;
+    reportLater([this] { raiseStarted(); });
+}
+
 void MediaPlayerWidget::mediaStatusChanged(int status)
 {
     if (status == QMediaPlayer::EndOfMedia && m_endArmed && m_errorText.isEmpty()) {
         m_endArmed = false;
-        // Handed on from the event loop, not from inside the player's own
-        // signal: the handler normally sets the next source at once, and the
-        // player is not to be re-entered while it reports. If another source
-        // is set before then, this end belongs to an item that is gone.
-        const quint64 item = m_item;
-        QMetaObject::invokeMethod(
-            this,
-            [this, item] {
-                if (item == m_item) {
-                    qCInfo(lcPlayer).noquote() << "end of item:" << m_source;
-                    raiseEndOfStream(0);
-                }
-            },
-            Qt::QueuedConnection);
+        itemStarted(); // an item too short to have said so before
+        reportLater([this] {
+            qCInfo(lcPlayer).noquote() << "end of item:" << m_source;
+            raiseEndOfStream(0);
+        });
     }
     updateControls();
 }
@@ -278,17 +348,23 @@ void MediaPlayerWidget::errorOccurred(int error, const QString &errorString)
             break;
         }
     }
+    fail(why);
+    updateControls();
+}
+
+void MediaPlayerWidget::fail(const QString &why)
+{
     m_errorText = tr("Can't play: %1").arg(why);
     qCInfo(lcPlayer).noquote() << "error:" << m_errorText;
     m_endArmed = false;
-    updateControls();
+    reportLater([this] { raiseFailure(m_errorText); });
 }
 
 void MediaPlayerWidget::playPauseClicked()
 {
     if (m_source.isEmpty())
         return;
-    if (!m_errorText.isEmpty())
+    if (!m_errorText.isEmpty() || !m_player)
         setSource(m_source); // try a failed item again
     else if (m_player->playbackState() == QMediaPlayer::PlayingState)
         m_player->pause();
@@ -298,7 +374,7 @@ void MediaPlayerWidget::playPauseClicked()
 
 void MediaPlayerWidget::seekTo(qint64 position)
 {
-    if (m_player->isSeekable())
+    if (m_player && m_player->isSeekable())
         m_player->setPosition(position);
     updateTime();
 }
@@ -307,13 +383,14 @@ void MediaPlayerWidget::updateControls()
 {
     const bool hasItem = !m_source.isEmpty();
     // A player whose item failed may still say it is playing.
-    const bool playing = m_player->playbackState() == QMediaPlayer::PlayingState && m_errorText.isEmpty();
+    const bool active = m_player && m_errorText.isEmpty();
+    const bool playing = active && m_player->playbackState() == QMediaPlayer::PlayingState;
     m_playPause->setEnabled(hasItem);
-    m_playPause->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_playPause->setIcon(playing ? m_pauseIcon : m_playIcon);
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
     m_playPause->setAccessibleName(m_playPause->toolTip());
-    m_stop->setEnabled(hasItem && m_errorText.isEmpty() && m_player->playbackState() != QMediaPlayer::StoppedState);
-    m_seek->setEnabled(hasItem && m_errorText.isEmpty() && m_player->isSeekable());
+    m_stop->setEnabled(hasItem && active && m_player->playbackState() != QMediaPlayer::StoppedState);
+    m_seek->setEnabled(hasItem && active && m_player->isSeekable());
     updateTime();
 }
 
@@ -327,6 +404,6 @@ void MediaPlayerWidget::updateTime()
         m_time->setFullText(QString());
         return;
     }
-    const qint64 position = m_seek->isSliderDown() ? m_seek->sliderPosition() : m_player->position();
-    m_time->setFullText(playTimeText(position, m_player->duration()));
+    const qint64 position = m_seek->isSliderDown() || !m_player ? m_seek->sliderPosition() : m_player->position();
+    m_time->setFullText(playTimeText(position, m_player ? m_player->duration() : 0));
 }

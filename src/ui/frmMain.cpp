@@ -140,6 +140,8 @@ frmMain::frmMain(const Services &services, QWidget *parent)
     setUpAccessibility(*this);
 
     m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
+    m_mpPlayer->setStartedHandler([this] { m_playback.mpPlayer_Started(); });
+    m_mpPlayer->setFailureHandler([this](const QString &why) { m_playback.mpPlayer_Error(why); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
             [this] { m_playback.lstPlayList_DblClick(); });
     // The list's keys: Delete is the Remove command with its state update,
@@ -160,6 +162,8 @@ frmMain::~frmMain()
     // The player's handler reaches into the procedures; the widget may
     // outlive them by a moment while the window's children go.
     m_mpPlayer->setEndOfStreamHandler(nullptr);
+    m_mpPlayer->setStartedHandler(nullptr);
+    m_mpPlayer->setFailureHandler(nullptr);
 }
 
 void frmMain::buildControls()

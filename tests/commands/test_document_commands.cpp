@@ -38,6 +38,7 @@ QString flags(const DocumentState &state)
 const QHash<QString, QStringList> kFiles{
     {"/p/list.m3u", {"/m/a.wav", "/m/b.wav"}},
     {"/p/empty.pls", {}},
+    {"/p/relative.m3u", {"music/a.wav"}},
 };
 
 // Writes nothing; reads from kFiles. A path in `failing` cannot be written.
@@ -233,8 +234,14 @@ void TestDocumentCommands::stateTable_data()
     // Open
     QTest::newRow("open, unmodified")
         << "Open" << "mUE" << "" << A{} << L{"/p/list.m3u"}
-        << L{"open FileMustExist | NoReadOnly", "read /p/list.m3u mUE", "play /m/a.wav @0 mUE"} << "mue" << "/p/list.m3u"
+        << L{"open FileMustExist | NoReadOnly", "read /p/list.m3u mUE", "play /m/a.wav @0 muE"} << "mue" << "/p/list.m3u"
         << "/p/list.m3u" << ab << 0;
+    // Titled before the first entry plays, so that its relative entries are
+    // taken from the playlist's folder rather than the working one.
+    QTest::newRow("open, untitled before: relative entries from the playlist's folder")
+        << "Open" << "mUE" << "" << A{} << L{"/p/relative.m3u"}
+        << L{"open FileMustExist | NoReadOnly", "read /p/relative.m3u mUE", "play /p/music/a.wav @0 muE"} << "mue" << "/p/relative.m3u"
+        << "/p/relative.m3u" << L{"music/a.wav"} << 0;
     QTest::newRow("open a file with no entries: nothing plays, not empty")
         << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open FileMustExist | NoReadOnly", "read /p/empty.pls mue"} << "mue"
         << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;

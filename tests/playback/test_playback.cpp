@@ -4,6 +4,8 @@
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
 
+#include <QDir>
+#include <QList>
 #include <QStringList>
 #include <QTest>
 
@@ -22,6 +24,8 @@ public:
         marksAtSetSource << marksOf(m_list);
     }
     void finish() { raiseEndOfStream(0); }
+    void start() { raiseStarted(); }
+    void fail() { raiseFailure(QStringLiteral("Can't play: no such file")); }
 
 private:
     const EntryList &m_list;
@@ -50,6 +54,11 @@ private slots:
     void endOfItemAdvances();
     void endOfItemOnAnEmptyListClearsTheSource();
     void textIsHandedOverUnchanged();
+    void relativeEntryPlaysFromThePlaylistsFolder();
+    void failureMovesOn_data();
+    void failureMovesOn();
+    void playingAgainAfterAFullRoundStartsANewOne();
+    void failureOnAnEmptyListLeavesThePlayerAlone();
 };
 
 void TestPlayback::playFileSelection_data()
@@ -183,12 +192,143 @@ void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
 void TestPlayback::textIsHandedOverUnchanged()
 {
     EntryList list;
-    list.append("  /no/such file.mp3 ");
+    list.append("/no/such file.mp3 ");
+    list.append("  /no/such file.mp3 "); // blanks first: a relative path
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
     playback.PlayFile(0);
-    QCOMPARE(player.sources, QStringList{"  /no/such file.mp3 "});
+    playback.PlayFile(1);
+    QCOMPARE(player.sources,
+             (QStringList{"/no/such file.mp3 ", QDir::currentPath() + "/  /no/such file.mp3 "}));
+    QCOMPARE(list.text(1), QString("  /no/such file.mp3 "));
+}
+
+void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()
+{
+    EntryList list;
+    list.append("music/a.mp3");
+    list.append("../b.flac");
+    DocumentState state;
+    state.strCurrentFile = "/home/user/lists/party.m3u";
+    state.blnUntitled = false;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    playback.PlayFile(0);
+    playback.PlayFile(1);
+    QCOMPARE(player.sources, (QStringList{"/home/user/lists/music/a.mp3", "/home/user/b.flac"}));
+    // What the list holds, and so what Save writes, is what was read.
+    QCOMPARE(list.text(0), QString("music/a.mp3"));
+    QCOMPARE(list.text(1), QString("../b.flac"));
+}
+
+// Each row opens a list at one entry and then lets the player report, one
+// letter per report: f the item failed, s it began to play, e it ended.
+// "played" lists the entries handed to the player, in order; after the
+// last report nothing more may be played.
+void TestPlayback::failureMovesOn_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<QString>("reports");
+    QTest::addColumn<QList<int>>("played");
+    QTest::addColumn<int>("playIndex");
+
+    using L = QList<int>;
+    QTest::newRow("a failure plays the next entry") << 3 << 0 << "f" << L{0, 1} << 1;
+    QTest::newRow("a failure on the last wraps to the first") << 3 << 2 << "f" << L{2, 0} << 0;
+    QTest::newRow("a full round of failures stops") << 3 << 0 << "fff" << L{0, 1, 2} << 2;
+    QTest::newRow("a round started in the middle stops there") << 4 << 2 << "ffff" << L{2, 3, 0, 1} << 1;
+    QTest::newRow("one entry that fails is not tried again") << 1 << 0 << "f" << L{0} << 0;
+    QTest::newRow("a start in between begins a new round")
+        << 3 << 0 << "ffsfff" << L{0, 1, 2, 0, 1} << 1;
+    QTest::newRow("an item that fails after it began counts from there")
+        << 2 << 0 << "sff" << L{0, 1} << 1;
+    QTest::newRow("an end in between begins a new round")
+        << 3 << 0 << "fsefff" << L{0, 1, 2, 0, 1} << 1;
+    QTest::newRow("ends alone keep going round") << 2 << 0 << "sesese" << L{0, 1, 0, 1} << 1;
+}
+
+void TestPlayback::failureMovesOn()
+{
+    QFETCH(int, count);
+    QFETCH(int, first);
+    QFETCH(QString, reports);
+    QFETCH(QList<int>, played);
+    QFETCH(int, playIndex);
+    EntryList list;
+    fill(list, QString(count, '.'));
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setStartedHandler([&] { playback.mpPlayer_Started(); });
+    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+
+    state.intPlayIndex = first;
+    playback.PlayFile(first);
+    for (const QChar report : reports) {
+        if (report == 'f')
+            player.fail();
+        else if (report == 's')
+            player.start();
+        else
+            player.finish();
+    }
+
+    QStringList texts;
+    for (int i = 0; i < list.count(); ++i)
+        texts << list.text(i);
+    QList<int> entries;
+    for (const QString &source : player.sources)
+        entries << int(texts.indexOf(source));
+    QCOMPARE(entries, played);
+    QCOMPARE(state.intPlayIndex, playIndex);
+    // The entry tried last is selected, as PlayFile leaves it.
+    QVERIFY(list.isMarked(played.last()));
+}
+
+void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
+{
+    EntryList list;
+    fill(list, "...");
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+
+    playback.PlayFile(0);
+    player.fail();
+    player.fail();
+    player.fail();
+    QCOMPARE(player.sources.size(), 3);
+
+    // The user double-clicks an entry: it and the others get their chance
+    // again, once each.
+    list.setCurrent(1);
+    playback.lstPlayList_DblClick();
+    for (int i = 0; i < 3; ++i)
+        player.fail();
+    const QStringList again = player.sources.mid(3);
+    QCOMPARE(again, (QStringList{list.text(1), list.text(2), list.text(0)}));
+}
+
+void TestPlayback::failureOnAnEmptyListLeavesThePlayerAlone()
+{
+    // The list was cleared while the item was being opened: there is
+    // nothing to move on to, and the failure stays on show.
+    EntryList list;
+    fill(list, "..");
+    DocumentState state;
+    FakePlayer player(list);
+    Playback playback(list, state, player);
+    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    playback.PlayFile(1);
+    state.intPlayIndex = 1;
+    list.clear();
+    player.fail();
+    QCOMPARE(player.sources.size(), 1);
+    QCOMPARE(state.intPlayIndex, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)

@@ -8,19 +8,68 @@
 #include "support/WavFile.h"
 #include "ui/MediaPlayerWidget.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
-// A playlist of three real WAV files, opened through the commands and
-// played by the real player: each end of item plays the next entry, and
-// after the last the first.
+namespace {
+
+void writePlaylist(const QString &path, const QStringList &entries)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((entries.join("\r\n") + "\r\n").toUtf8());
+}
+
+// The main window's parts that playing a playlist needs, around the real
+// player widget.
+struct Window {
+    DocumentState state;
+    EntryList list;
+    PlainTextBox txtFileName;
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialog dialog;
+    RecordingProgram program;
+    MediaPlayerWidget player;
+    PlaylistFile file{list, state, txtFileName};
+    Playback playback{list, state, player};
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program};
+
+    Window()
+    {
+        // Tests stay silent on a machine that has a sound card.
+        QTest::mouseClick(player.muteButton(), Qt::LeftButton);
+    }
+    ~Window()
+    {
+        // Stopped before the parts go.
+        player.setEndOfStreamHandler(nullptr);
+        player.setStartedHandler(nullptr);
+        player.setFailureHandler(nullptr);
+        player.setSource(QString());
+    }
+    void open(const QString &playlist)
+    {
+        dialog.choices.enqueue(playlist);
+        commands.MenuFileOpen();
+    }
+};
+
+} // namespace
+
+// Playlists of real WAV files, opened through the commands and played by
+// the real player: each end of item plays the next entry, and after the
+// last the first; an entry that cannot be played is passed over.
 class TestPlaylistPlayback : public QObject {
     Q_OBJECT
 
 private slots:
     void endOfItemAdvancesAndWraps();
+    void entriesThatCannotPlayArePassedOver();
+    void aFullRoundOfFailuresStops_data();
+    void aFullRoundOfFailuresStops();
 };
 
 void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
@@ -82,6 +131,107 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     // Stopped before the window's parts go.
     player.setEndOfStreamHandler(nullptr);
     player.setSource(QString());
+}
+
+void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
+{
+    // An extended playlist as other programs write it: comment lines, paths
+    // relative to the playlist's folder, one written on Windows, and an
+    // entry whose file is gone. The test runs in another folder, so the
+    // relative entries play only if they are taken from the playlist's.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("lists/music"));
+    QVERIFY(writeTestWav(dir.filePath("track0.wav"), 200));
+    QVERIFY(writeTestWav(dir.filePath("lists/music/track1.wav"), 250));
+    QVERIFY(QDir::currentPath() != dir.filePath("lists"));
+    const QStringList entries{"#EXTM3U",       "#EXTINF:1,Zero", "../track0.wav",
+                              "missing.wav",   "#EXTINF:1,One",  "music\\track1.wav"};
+    const QString playlist = dir.filePath("lists/extended.m3u");
+    writePlaylist(playlist, entries);
+
+    Window window;
+    QStringList reports;
+    QStringList sources;
+    auto report = [&](const QString &what) {
+        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.intPlayIndex);
+        sources << window.player.source();
+        // Nine reports are the whole story; the player then stops.
+        if (reports.size() == 9) {
+            window.player.setSource(QString());
+            return false;
+        }
+        return true;
+    };
+    window.player.setEndOfStreamHandler([&](qint32 result) {
+        if (report("end"))
+            window.playback.mpPlayer_EndOfStream(result);
+    });
+    window.player.setStartedHandler([&] { window.playback.mpPlayer_Started(); });
+    window.player.setFailureHandler([&](const QString &why) {
+        QVERIFY(why.startsWith("Can't play: "));
+        if (report("failed"))
+            window.playback.mpPlayer_Error(why);
+    });
+
+    window.open(playlist);
+    QCOMPARE(window.list.count(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 9, 30000);
+    QCOMPARE(reports, (QStringList{"failed 0", "failed 1", "end 2", "failed 3", "failed 4", "end 5", "failed 0",
+                                   "failed 1", "end 2"}));
+    // From the playlist's folder from the first entry on, though the window
+    // was untitled until the playlist was opened.
+    const QString lists = dir.filePath("lists/");
+    QCOMPARE(sources.mid(0, 6), (QStringList{lists + "#EXTM3U", lists + "#EXTINF:1,Zero", dir.filePath("track0.wav"),
+                                             lists + "missing.wav", lists + "#EXTINF:1,One",
+                                             lists + "music/track1.wav"}));
+    for (int i = 0; i < entries.size(); ++i)
+        QCOMPARE(window.list.text(i), entries.at(i));
+    QVERIFY(window.messages.asked.isEmpty());
+}
+
+void TestPlaylistPlayback::aFullRoundOfFailuresStops_data()
+{
+    QTest::addColumn<QStringList>("entries");
+    QStringList many;
+    for (int i = 0; i < 32767; ++i)
+        many << QStringLiteral("gone/%1.mp3").arg(i);
+    QTest::newRow("comment lines and missing files")
+        << QStringList{"#EXTM3U", "#EXTINF:10,Gone", "gone.wav", "#EXTINF:10,Gone too", "/no/such/folder/x.wav"};
+    QTest::newRow("32767 missing files") << many;
+}
+
+void TestPlaylistPlayback::aFullRoundOfFailuresStops()
+{
+    QFETCH(QStringList, entries);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString playlist = dir.filePath("gone.m3u");
+    writePlaylist(playlist, entries);
+
+    Window window;
+    int failures = 0;
+    int depth = 0;
+    int deepest = 0;
+    window.player.setFailureHandler([&](const QString &why) {
+        deepest = qMax(deepest, ++depth);
+        ++failures;
+        window.playback.mpPlayer_Error(why);
+        --depth;
+    });
+    window.open(playlist);
+    // Each entry once, in order from the first, then no more: the last
+    // error stays on show.
+    QTRY_COMPARE_WITH_TIMEOUT(failures, int(entries.size()), 120000);
+    QTest::qWait(300);
+    QCOMPARE(failures, int(entries.size()));
+    QCOMPARE(deepest, 1);
+    QCOMPARE(window.state.intPlayIndex, int(entries.size()) - 1);
+    QCOMPARE(window.player.source(), QDir(dir.path()).filePath(entries.last()));
+    QVERIFY(window.player.errorText().startsWith("Can't play: "));
+    QVERIFY(window.list.isMarked(int(entries.size()) - 1));
+    // None of it reached the media stack.
+    QCOMPARE(window.player.audioOutput(), nullptr);
 }
 
 QTEST_MAIN(TestPlaylistPlayback)

@@ -10,10 +10,61 @@
 #include <QLabel>
 #include <QMediaPlayer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+// Tests stay silent on a machine that has a sound card. The button works
+// before the media stack is loaded.
+void mute(MediaPlayerWidget &player)
+{
+    if (!player.muteButton()->isChecked())
+        QTest::mouseClick(player.muteButton(), Qt::LeftButton);
+}
+
+// Counts what the player reports, and whether a report came from inside
+// setSource() rather than from the event loop.
+struct Reports {
+    QStringList ended;
+    QStringList failed;
+    int started = 0;
+    bool insideSetSource = false;
+    bool reportedInside = false;
+
+    void watch(MediaPlayerWidget &player)
+    {
+        player.setEndOfStreamHandler([this, &player](qint32) {
+            reportedInside |= insideSetSource;
+            ended << player.source();
+        });
+        player.setStartedHandler([this] {
+            reportedInside |= insideSetSource;
+            ++started;
+        });
+        player.setFailureHandler([this, &player](const QString &why) {
+            reportedInside |= insideSetSource;
+            QCOMPARE(why, player.errorText());
+            failed << player.source();
+        });
+    }
+    void setSource(MediaPlayerWidget &player, const QString &source)
+    {
+        insideSetSource = true;
+        player.setSource(source);
+        insideSetSource = false;
+    }
+};
+
+} // namespace
 
 // The player over Qt Multimedia, playing real WAV files the test writes.
 class TestMediaPlayerWidget : public QObject {
@@ -31,8 +82,12 @@ private slots:
     void theSameItemSetAgainPlaysAgain();
     void anItemReplacedBeforeItsEndRaisesNoEnd();
     void emptySourceStopsAndRaisesNothing();
-    void unplayableSourceShowsItsErrorAndRaisesNoEnd_data();
-    void unplayableSourceShowsItsErrorAndRaisesNoEnd();
+    void unplayableSourceShowsItsErrorAndRaisesAFailure_data();
+    void unplayableSourceShowsItsErrorAndRaisesAFailure();
+    void localSourceThatIsNoFileFailsAtOnce_data();
+    void localSourceThatIsNoFileFailsAtOnce();
+    void failuresSetFromTheHandlerNeverNest();
+    void mediaStackWaitsForTheFirstItem();
     void userControls();
     void fitsTheRoomTheWindowGivesIt();
 
@@ -117,7 +172,7 @@ void TestMediaPlayerWidget::playTimeText()
 void TestMediaPlayerWidget::endOfItemOncePerItemWhileTheHandlerSetsTheNext()
 {
     MediaPlayerWidget player;
-    player.audioOutput()->setMuted(true);
+    mute(player);
     const QStringList items{wav("a.wav"), wav("b.wav"), wav("c.wav")};
     QStringList ended;
     player.setEndOfStreamHandler([&](qint32) {
@@ -133,15 +188,14 @@ void TestMediaPlayerWidget::endOfItemOncePerItemWhileTheHandlerSetsTheNext()
     QCOMPARE(ended, items);
     QTest::qWait(300);
     QCOMPARE(ended.size(), 3);
-    QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
-    QCOMPARE(player.mediaPlayer()->source(), QUrl());
+    QCOMPARE(player.mediaPlayer(), nullptr); // no item held
 }
 
 void TestMediaPlayerWidget::theSameItemSetAgainPlaysAgain()
 {
     // A playlist of one entry plays it again and again.
     MediaPlayerWidget player;
-    player.audioOutput()->setMuted(true);
+    mute(player);
     int ends = 0;
     player.setEndOfStreamHandler([&](qint32) {
         ++ends;
@@ -154,7 +208,7 @@ void TestMediaPlayerWidget::theSameItemSetAgainPlaysAgain()
 void TestMediaPlayerWidget::anItemReplacedBeforeItsEndRaisesNoEnd()
 {
     MediaPlayerWidget player;
-    player.audioOutput()->setMuted(true);
+    mute(player);
     QStringList ended;
     player.setEndOfStreamHandler([&](qint32) { ended << player.source(); });
 
@@ -169,7 +223,7 @@ void TestMediaPlayerWidget::anItemReplacedBeforeItsEndRaisesNoEnd()
 void TestMediaPlayerWidget::emptySourceStopsAndRaisesNothing()
 {
     MediaPlayerWidget player;
-    player.audioOutput()->setMuted(true);
+    mute(player);
     int ends = 0;
     player.setEndOfStreamHandler([&](qint32) { ++ends; });
 
@@ -178,46 +232,182 @@ void TestMediaPlayerWidget::emptySourceStopsAndRaisesNothing()
     const QPointer<QMediaPlayer> playing = player.mediaPlayer();
     player.setSource(QString());
     QVERIFY(!playing || playing->playbackState() == QMediaPlayer::StoppedState);
-    QCOMPARE(player.mediaPlayer()->playbackState(), QMediaPlayer::StoppedState);
-    QCOMPARE(player.mediaPlayer()->source(), QUrl());
+    QCOMPARE(player.mediaPlayer(), nullptr);
+    QTRY_VERIFY(!playing); // the old player goes
     QCOMPARE(player.timeText(), QString());
     QVERIFY(!player.playPauseButton()->isEnabled());
     QTest::qWait(600); // longer than a.wav
     QCOMPARE(ends, 0);
 }
 
-void TestMediaPlayerWidget::unplayableSourceShowsItsErrorAndRaisesNoEnd_data()
+void TestMediaPlayerWidget::unplayableSourceShowsItsErrorAndRaisesAFailure_data()
 {
     QTest::addColumn<QString>("source");
     QTest::newRow("missing file") << "/no/such/folder/missing.wav";
     QTest::newRow("not media") << "garbage.wav";
     QTest::newRow("nothing listening at the address") << "http://127.0.0.1:9/none.mp3";
+    QTest::newRow("comment line of an extended playlist") << "#EXTINF:123,Artist - Title";
 }
 
-void TestMediaPlayerWidget::unplayableSourceShowsItsErrorAndRaisesNoEnd()
+void TestMediaPlayerWidget::unplayableSourceShowsItsErrorAndRaisesAFailure()
 {
     QFETCH(QString, source);
     if (source == "garbage.wav")
         source = wav(source);
     MediaPlayerWidget player;
-    player.audioOutput()->setMuted(true);
-    QStringList ended;
-    player.setEndOfStreamHandler([&](qint32) { ended << player.source(); });
+    mute(player);
+    Reports reports;
+    reports.watch(player);
 
-    player.setSource(source);
-    QTRY_VERIFY_WITH_TIMEOUT(!player.errorText().isEmpty(), 10000);
-    QVERIFY(player.errorText().startsWith("Can't play"));
+    reports.setSource(player, source);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.failed.size(), 1, 10000);
+    QCOMPARE(reports.failed, QStringList{source});
+    QVERIFY(!reports.reportedInside);
+    QVERIFY(player.errorText().startsWith("Can't play: "));
     QCOMPARE(player.timeText(), player.errorText());
     QCOMPARE(player.playPauseButton()->toolTip(), QString("Play"));
     QVERIFY(!QApplication::activeModalWidget());
 
-    // The player goes on working: the next item plays, and the one end that
-    // comes is its own.
-    player.setSource(wav("b.wav"));
+    // The player goes on working: the next item plays, and what comes is
+    // its own: one start and one end, no second failure.
+    reports.setSource(player, wav("b.wav"));
     QCOMPARE(player.errorText(), QString());
-    QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(reports.ended.size(), 1, 10000);
     QTest::qWait(200);
-    QCOMPARE(ended, QStringList{wav("b.wav")});
+    QCOMPARE(reports.ended, QStringList{wav("b.wav")});
+    QCOMPARE(reports.failed.size(), 1);
+    QCOMPARE(reports.started, 1);
+    QVERIFY(!reports.reportedInside);
+}
+
+void TestMediaPlayerWidget::localSourceThatIsNoFileFailsAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << "fifo" << "Can't play: not a regular file";
+    QTest::newRow("socket") << "socket" << "Can't play: not a regular file";
+    QTest::newRow("folder") << "folder" << "Can't play: it is a folder";
+    QTest::newRow("file URL of a FIFO") << "fifo-url" << "Can't play: not a regular file";
+    QTest::newRow("missing file") << "missing" << "Can't play: no such file";
+    QTest::newRow("path over the system's limit") << "long" << "Can't play: the path is too long";
+    QTest::newRow("entry of megabytes") << "megabytes" << "Can't play: the path is too long";
+}
+
+void TestMediaPlayerWidget::localSourceThatIsNoFileFailsAtOnce()
+{
+    // Handed to the media stack, a FIFO blocks the window in open() until
+    // a writer comes, which here is never; the others it would only be
+    // slow to refuse.
+    QFETCH(QString, kind);
+    QFETCH(QString, error);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString source;
+    int socketFd = -1;
+    const auto closeSocket = qScopeGuard([&] {
+        if (socketFd >= 0)
+            ::close(socketFd);
+    });
+    if (kind == "fifo" || kind == "fifo-url") {
+        source = dir.filePath("pipe.wav");
+        QCOMPARE(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        if (kind == "fifo-url")
+            source = QUrl::fromLocalFile(source).toString();
+    } else if (kind == "socket") {
+        source = dir.filePath("socket.wav");
+        const QByteArray path = QFile::encodeName(source);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        QVERIFY(size_t(path.size()) < sizeof(address.sun_path));
+        memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        QVERIFY(socketFd >= 0);
+        QCOMPARE(::bind(socketFd, reinterpret_cast<const sockaddr *>(&address), sizeof(address)), 0);
+    } else if (kind == "folder") {
+        source = dir.filePath("album.wav");
+        QVERIFY(QDir(dir.path()).mkdir("album.wav"));
+    } else if (kind == "missing") {
+        source = dir.filePath("gone.wav");
+    } else if (kind == "long") {
+        // Each name within the system's limit for one name, the whole one
+        // character over its limit for a path.
+        source = dir.path();
+        while (QFile::encodeName(source).size() < longestLocalPath() + 1)
+            source += QLatin1Char('/') + QString(qMin<qsizetype>(200, longestLocalPath() - source.size()), 'a');
+        QCOMPARE(QFile::encodeName(source).size(), longestLocalPath() + 1);
+    } else {
+        source = dir.filePath(QString(4 * 1024 * 1024, 'm'));
+    }
+
+    MediaPlayerWidget player;
+    Reports reports;
+    reports.watch(player);
+    reports.setSource(player, source);
+    QCOMPARE(player.errorText(), error);
+    QCOMPARE(player.timeText(), error);
+    // Qt Multimedia never saw it: no player, not even the audio output.
+    QCOMPARE(player.mediaPlayer(), nullptr);
+    QCOMPARE(player.audioOutput(), nullptr);
+    QVERIFY(reports.failed.isEmpty()); // not from inside setSource()
+    QTRY_COMPARE(reports.failed.size(), 1);
+    QCOMPARE(reports.failed.first(), source);
+    QVERIFY(reports.ended.isEmpty());
+    QCOMPARE(reports.started, 0);
+}
+
+void TestMediaPlayerWidget::failuresSetFromTheHandlerNeverNest()
+{
+    // Auto-advance sets the next source from the failure handler. A run of
+    // entries that fail at once must not stack one handler on the next.
+    MediaPlayerWidget player;
+    int failures = 0;
+    int depth = 0;
+    int deepest = 0;
+    player.setFailureHandler([&](const QString &) {
+        ++depth;
+        deepest = qMax(deepest, depth);
+        if (++failures < 5000)
+            player.setSource(QStringLiteral("/no/such/folder/%1.wav").arg(failures));
+        --depth;
+    });
+    player.setSource(QStringLiteral("/no/such/folder/0.wav"));
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 5000, 60000);
+    QCOMPARE(deepest, 1);
+    QCOMPARE(player.errorText(), QString("Can't play: no such file"));
+}
+
+void TestMediaPlayerWidget::mediaStackWaitsForTheFirstItem()
+{
+    MediaPlayerWidget player;
+    player.resize(260, 43);
+    player.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&player));
+    QCOMPARE(player.mediaPlayer(), nullptr);
+    QCOMPARE(player.audioOutput(), nullptr);
+    QVERIFY(player.volumeSlider()->isEnabled());
+    QVERIFY(!player.playPauseButton()->isEnabled());
+    QCOMPARE(player.timeText(), QString());
+
+    // Volume and mute chosen before then are what the output starts with.
+    player.volumeSlider()->setValue(0);
+    QTest::mouseClick(player.muteButton(), Qt::LeftButton);
+    QCOMPARE(player.muteButton()->toolTip(), QString("Unmute"));
+    player.setSource(QString());
+    QCOMPARE(player.audioOutput(), nullptr);
+
+    player.setSource(wav("a.wav"));
+    QVERIFY(player.mediaPlayer());
+    QVERIFY(player.audioOutput());
+    QCOMPARE(player.mediaPlayer()->audioOutput(), player.audioOutput());
+    QVERIFY(player.audioOutput()->isMuted());
+    QCOMPARE(player.audioOutput()->volume(), 0.0f);
+
+    // One output for every item.
+    QAudioOutput *output = player.audioOutput();
+    player.setSource(wav("b.wav"));
+    QCOMPARE(player.audioOutput(), output);
+    QCOMPARE(player.mediaPlayer()->audioOutput(), output);
+    player.setSource(QString());
 }
 
 void TestMediaPlayerWidget::userControls()
@@ -231,7 +421,8 @@ void TestMediaPlayerWidget::userControls()
     QTRY_COMPARE(player.seekSlider()->maximum(), 3000);
     QTRY_VERIFY(player.timeText().endsWith(" / 0:03"));
 
-    // Mute and volume reach the audio output.
+    // Mute and volume reach the audio output, and the output's own mute
+    // shows on the button.
     QTest::mouseClick(player.muteButton(), Qt::LeftButton);
     QVERIFY(player.audioOutput()->isMuted());
     QTest::mouseClick(player.muteButton(), Qt::LeftButton);

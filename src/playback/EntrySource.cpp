@@ -1,0 +1,53 @@
+#include "playback/EntrySource.h"
+
+#include "document/DocumentState.h"
+#include "playback/MediaSourceUrl.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+bool isAbsoluteLocalPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return QDir::isAbsolutePath(path);
+#else
+    // Not QDir::isAbsolutePath: it takes ":/x" for one of Qt's resources,
+    // which no entry means.
+    return path.startsWith(QLatin1Char('/'));
+#endif
+}
+
+QString localPath(const QString &entry, const QString &baseFolder)
+{
+    if (isAbsoluteLocalPath(entry))
+        return entry;
+    return QDir::cleanPath(baseFolder + QLatin1Char('/') + entry);
+}
+
+} // namespace
+
+QString entryBaseFolder(const DocumentState &state)
+{
+    if (state.blnUntitled || state.strCurrentFile.isEmpty())
+        return QDir::currentPath();
+    return QFileInfo(state.strCurrentFile).absolutePath();
+}
+
+QString entrySource(const QString &entry, const QString &baseFolder)
+{
+    if (startsWithUrlScheme(entry))
+        return entry;
+    const QString asWritten = localPath(entry, baseFolder);
+#ifndef Q_OS_WIN
+    if (entry.contains(QLatin1Char('\\')) && !QFileInfo::exists(asWritten)) {
+        QString slashed = entry;
+        slashed.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        const QString withSlashes = localPath(slashed, baseFolder);
+        if (QFileInfo::exists(withSlashes))
+            return withSlashes;
+    }
+#endif
+    return asWritten;
+}
