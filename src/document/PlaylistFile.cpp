@@ -18,12 +18,18 @@ namespace {
 class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
 public:
     explicit EntryListEntries(EntryList &list) : m_list(list) {}
-    void appendEntry(QString text) override { m_list.append(text); }
+    void appendEntry(EntryText text) override { m_list.append(text.toString()); }
     int entryCount() const override { return m_list.count(); }
-    QString entryText(int index) const override { return m_list.text(index); }
+    EntryText entryText(int index) const override
+    {
+        m_text = m_list.text(index);
+        return m_text;
+    }
 
 private:
     EntryList &m_list;
+    // The text last asked for, which the writer views.
+    mutable QString m_text;
 };
 
 QString shownPath(const QString &path)
@@ -95,7 +101,7 @@ void PlaylistFile::ReadFile()
     const bool opened = openForReading(file, reason);
     const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
 
-    bool readToEnd = true;
+    PlaylistReadResult read;
     {
         // Views learn of the new contents once, at the end, rather than once
         // per entry: a long playlist opens in a moment.
@@ -104,11 +110,12 @@ void PlaylistFile::ReadFile()
         m_txtFileName.setText(m_state.strCurrentFile);
         if (opened) {
             EntryListEntries entries(m_list);
-            readToEnd = format.read(file, entries);
+            read = format.read(file, entries);
         }
     }
-    if (opened && !readToEnd)
-        reason = file.errorString();
+    const bool readToEnd = read.finished();
+    if (!readToEnd)
+        reason = read.reason;
     file.close();
 
     // The list is left as far as it could be read; the user is told why it is
