@@ -18,18 +18,12 @@ namespace {
 class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
 public:
     explicit EntryListEntries(EntryList &list) : m_list(list) {}
-    void appendEntry(EntryText text) override { m_list.append(text.toString()); }
+    void appendEntry(EntryText text) override { m_list.append(text); }
     int entryCount() const override { return m_list.count(); }
-    EntryText entryText(int index) const override
-    {
-        m_text = m_list.text(index);
-        return m_text;
-    }
+    EntryText entryText(int index) const override { return m_list.textView(index); }
 
 private:
     EntryList &m_list;
-    // The text last asked for, which the writer views.
-    mutable QString m_text;
 };
 
 QString shownPath(const QString &path)
