@@ -117,7 +117,7 @@ void EntryStore::removeAt(int i)
 
 void EntryStore::clear()
 {
-    m_bytes.release();
-    m_ends.release();
-    m_flags.release();
+    m_bytes.clear();
+    m_ends.clear();
+    m_flags.clear();
 }

@@ -50,7 +50,10 @@ public:
     // The entries behind i move up one place. Removing the last entry costs
     // O(1); any other, time linear in what lies behind it.
     void removeAt(int i);
-    // Removes every entry and gives the memory back.
+    // Removes every entry. The memory is kept for the entries that follow:
+    // Remove, Up and Down empty the list and fill it again at once, and
+    // memory the system hands out anew costs a page fault per page on first
+    // use, which for a long list is most of the time of the rebuild.
     void clear();
 
     bool isMarked(int i) const { return m_flags[i] & kMarked; }

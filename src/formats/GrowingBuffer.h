@@ -76,13 +76,6 @@ public:
     void truncate(qsizetype size) { m_size = std::min(size, m_size); }
     // Keeps the memory for the next use.
     void clear() { m_size = 0; }
-    // Gives the memory back.
-    void release()
-    {
-        std::free(m_data);
-        m_data = nullptr;
-        m_size = m_capacity = 0;
-    }
 
 private:
     void grow(qsizetype extra)
