@@ -1,14 +1,17 @@
 // Reading and writing 32767-entry playlists in both formats, each beside a
 // baseline that does only the unavoidable part of the work on the same bytes
 // in the same run: reading the file and splitting it at its line ends, or
-// writing the very bytes the writer produces. Reading is also set beside the
-// floor of any reader that makes one string per entry.
+// writing the very bytes the writer produces. Reading is timed twice: into
+// the entry list, as opening a playlist does, and into a string list, which
+// is also set beside the floor of any reader that makes one string per
+// entry.
 //
 //   build/bench/bench/bench_playlist_formats [--benchmark_repetitions=5]
 
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
+#include "document/EntryList.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlsFormat.h"
@@ -129,6 +132,37 @@ void readFormat(benchmark::State &state, const Sample &sample)
     }
 }
 
+// The entry list as the readers fill it when a playlist is opened.
+class EntryListSink : public PlaylistEntrySink {
+public:
+    explicit EntryListSink(EntryList &list) : m_list(list) {}
+    void appendEntry(EntryText text) override { m_list.append(text); }
+
+private:
+    EntryList &m_list;
+};
+
+void readIntoEntryList(benchmark::State &state, const Sample &sample)
+{
+    EntryList list;
+    EntryListSink sink(list);
+    for (auto _ : state) {
+        QFile file(sample.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot open the sample");
+            return;
+        }
+        // Emptied first, as opening a playlist empties the list.
+        EntryListBatch batch(list);
+        list.clear();
+        if (!sample.format->read(file, sink) || list.count() != kEntries) {
+            state.SkipWithError("reading failed");
+            return;
+        }
+        benchmark::DoNotOptimize(list.count());
+    }
+}
+
 void writeBaseline(benchmark::State &state, const QString &path, const QByteArray &bytes)
 {
     for (auto _ : state) {
@@ -181,6 +215,7 @@ int main(int argc, char **argv)
 
         const std::string name = sample.name.toStdString();
         const std::string read = "read " + name;
+        const std::string readList = "read " + name + " into the entry list";
         const std::string readBase = "baseline: read and split " + name;
         const std::string readFloor = "floor: split into strings, " + name;
         const std::string write = "write " + name;
@@ -194,6 +229,8 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(read.c_str(), [target](benchmark::State &s) { readFormat(s, *target); })
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(readList.c_str(), [target](benchmark::State &s) { readIntoEntryList(s, *target); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(writeBase.c_str(),
                                      [target, writePath](benchmark::State &s) { writeBaseline(s, writePath, target->bytes); })
             ->Unit(benchmark::kMillisecond);
@@ -202,7 +239,8 @@ int main(int argc, char **argv)
             out.path = writePath;
             writeFormat(s, out, entries);
         })->Unit(benchmark::kMillisecond);
-        ratios.push_back({read + " (32767 entries)", read, readBase, 2});
+        ratios.push_back({readList + " (32767 entries)", readList, readBase, 2});
+        ratios.push_back({read + " into strings (32767 entries)", read, readBase, 2});
         ratios.push_back({read + " vs the string floor", read, readFloor, 2});
         ratios.push_back({write + " (32767 entries)", write, writeBase, 2});
     }

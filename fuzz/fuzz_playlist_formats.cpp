@@ -1,8 +1,18 @@
-// Feeds arbitrary bytes to both playlist readers and checks, beside the
-// sanitizers, that what a reader finds survives a save and a second read:
-// writing the entries and reading them back gives the same entries, and
-// saving those again gives the same bytes. It also checks that the lines do
-// not depend on how the bytes arrive.
+// Two properties of the playlist formats, beside the sanitizers:
+//
+// 1. From the reader: whatever the bytes, the entries a reader finds hold
+//    no line end, and survive a save and a second read: writing them and
+//    reading them back gives the same entries, and saving those again gives
+//    the same bytes. The lines do not depend on how the bytes arrive.
+//
+// 2. From the writer: any list of entries without CR or LF, written in
+//    either format and read back, is the same list. The first property
+//    cannot see a misread that writes back unchanged, nor an entry the
+//    reader never makes; this one starts from the entries.
+//
+// The one exception to both: a plain list whose first entry starts with
+// U+FEFF. Its bytes start with a UTF-8 byte-order mark, which the reader
+// takes as the mark, so that character is read as no part of the entry.
 
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
@@ -14,8 +24,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
+
+const PlainListFormat plainList;
+const PlsFormat pls;
 
 void check(bool condition, const char *what)
 {
@@ -31,7 +45,7 @@ QStringList readAll(const PlaylistFormat &format, const QByteArray &bytes)
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
     PlaylistEntryStrings entries;
-    check(format.read(device, entries), "reading from memory cannot fail");
+    check(format.read(device, entries).finished(), "reading from memory cannot fail");
     return entries.entries;
 }
 
@@ -44,26 +58,77 @@ QByteArray writeAll(const PlaylistFormat &format, const QStringList &entries)
     return device.data();
 }
 
+// What reading back the written entries gives: the same entries, but for
+// a byte-order mark character at the very start of a plain list.
+QStringList readBack(const PlaylistFormat &format, QStringList entries)
+{
+    if (&format == &plainList && !entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF)))
+        entries.first().remove(0, 1);
+    return entries;
+}
+
+// A line as its units, whatever its form, for comparing.
+QByteArray unitsOf(const PlaylistLine &line)
+{
+    if (line.form == PlaylistLine::Form::Utf16)
+        return QByteArray("T") + QByteArray(reinterpret_cast<const char *>(line.text.utf16()), line.text.size() * 2);
+    return QByteArray(line.form == PlaylistLine::Form::Utf8 ? "8" : "C") + line.bytes.toByteArray();
+}
+
 QList<QByteArray> linesOf(const QByteArray &bytes, qint64 chunkSize)
 {
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
     QList<QByteArray> lines;
-    check(PlaylistLineReader(device, chunkSize).readLines([&](QByteArrayView line) { lines << line.toByteArray(); }),
+    check(PlaylistLineReader(device, chunkSize).readLines([&](const PlaylistLine &line) { lines << unitsOf(line); })
+              .finished(),
           "reading lines from memory cannot fail");
     return lines;
 }
 
-void roundTrip(const PlaylistFormat &format, const QByteArray &input)
+void readerRoundTrip(const PlaylistFormat &format, const QByteArray &input)
 {
     const QStringList first = readAll(format, input);
     for (const QString &entry : first)
-        check(!entry.contains(QLatin1Char('\r')), "an entry never holds a CR");
+        check(!entry.contains(QLatin1Char('\r')) && !entry.contains(QLatin1Char('\n')), "an entry never holds a line end");
     const QByteArray saved = writeAll(format, first);
     const QStringList second = readAll(format, saved);
-    check(second == first, "write then read gives the same entries");
-    check(writeAll(format, second) == saved, "saving again gives the same bytes");
+    check(second == readBack(format, first), "write then read gives the same entries");
+    if (second == first)
+        check(writeAll(format, second) == saved, "saving again gives the same bytes");
+}
+
+// Entries made from the input: its text split at CR and LF. The text is
+// the input as UTF-8, or as UTF-16 when its first byte is odd, so that
+// every character can turn up; a half of a character that has no other
+// half, which no code page can hold, becomes the replacement character.
+QStringList entriesFrom(const QByteArray &input)
+{
+    QString text;
+    if (!input.isEmpty() && (input.front() & 1)) {
+        text = QString((input.size() - 1) / 2, Qt::Uninitialized);
+        std::memcpy(text.data(), input.constData() + 1, size_t(text.size()) * 2);
+        QChar *chars = text.data();
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (chars[i].isHighSurrogate() && i + 1 < text.size() && chars[i + 1].isLowSurrogate())
+                ++i;
+            else if (chars[i].isSurrogate())
+                chars[i] = QChar::ReplacementCharacter;
+        }
+    } else {
+        text = QString::fromUtf8(input.mid(1));
+    }
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (text.isEmpty())
+        return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+void writerRoundTrip(const PlaylistFormat &format, const QStringList &entries)
+{
+    check(readAll(format, writeAll(format, entries)) == readBack(format, entries),
+          "any entries without line ends, written and read back, are the same");
 }
 
 } // namespace
@@ -72,10 +137,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
 
-    static const PlainListFormat plainList;
-    static const PlsFormat pls;
-    roundTrip(plainList, input);
-    roundTrip(pls, input);
+    readerRoundTrip(plainList, input);
+    readerRoundTrip(pls, input);
+
+    const QStringList entries = entriesFrom(input);
+    writerRoundTrip(plainList, entries);
+    writerRoundTrip(pls, entries);
 
     const QList<QByteArray> whole = linesOf(input, PlaylistLineReader::kDefaultChunkSize);
     for (const qint64 chunk : {1, 2, 7})

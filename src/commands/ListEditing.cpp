@@ -69,7 +69,7 @@ int ListEditing::takeSnapshot()
     m_scratch.clear();
     const int count = m_list.count();
     for (int i = 0; i < count; ++i) {
-        m_scratch.append(m_list.text(i));
+        m_scratch.append(m_list.textView(i));
         if (m_list.isMarked(i))
             m_scratch.setMarked(i, true);
     }
@@ -89,7 +89,7 @@ int ListEditing::endOfRun(int i, int n) const
 
 void ListEditing::appendFromSnapshot(int k, bool marked)
 {
-    m_list.append(m_scratch.text(k));
+    m_list.append(m_scratch.textView(k));
     if (marked)
         m_list.setMarked(m_list.lastAppendedIndex(), true);
 }

@@ -8,16 +8,29 @@ EntryList::EntryList(QObject *parent) : QAbstractListModel(parent)
 
 QString EntryList::text(int index) const
 {
-    return valid(index) ? m_texts.at(index) : QString();
+    return valid(index) ? m_store.text(index) : QString();
 }
 
-void EntryList::append(const QString &text)
+EntryText EntryList::textView(int index) const
 {
+    return valid(index) ? m_store.view(index) : EntryText();
+}
+
+void EntryList::append(EntryText text)
+{
+    // A text of this very list would move under its own copy.
+    if (m_store.holds(text)) {
+        const QString copy = text.toString();
+        append(EntryText(copy));
+        return;
+    }
+    // The memory is found before views are told of the new row, so running
+    // out of it leaves the list and its views as they were.
+    m_store.reserveFor(text);
     const int row = count();
     if (!inBatch())
         beginInsertRows(QModelIndex(), row, row);
-    m_texts.append(text);
-    m_marks.append(false);
+    m_store.appendReserved(text);
     m_lastAppended = row;
     if (!inBatch())
         endInsertRows();
@@ -29,10 +42,9 @@ void EntryList::removeAt(int index)
         return;
     if (!inBatch())
         beginRemoveRows(QModelIndex(), index, index);
-    if (m_marks.at(index))
+    if (m_store.isMarked(index))
         --m_markedCount;
-    m_texts.remove(index);
-    m_marks.remove(index);
+    m_store.removeAt(index);
     if (m_lastAppended >= count())
         m_lastAppended = count() - 1;
     if (!inBatch())
@@ -51,8 +63,7 @@ void EntryList::clear()
 {
     if (!inBatch())
         beginResetModel();
-    m_texts.clear();
-    m_marks.clear();
+    m_store.clear();
     m_markedCount = 0;
     m_lastAppended = -1;
     const bool hadCurrent = m_current != -1;
@@ -65,14 +76,14 @@ void EntryList::clear()
 
 bool EntryList::isMarked(int index) const
 {
-    return valid(index) && m_marks.at(index);
+    return valid(index) && m_store.isMarked(index);
 }
 
 void EntryList::setMarked(int index, bool marked)
 {
-    if (!valid(index) || m_marks.at(index) == marked)
+    if (!valid(index) || m_store.isMarked(index) == marked)
         return;
-    m_marks[index] = marked;
+    m_store.setMarked(index, marked);
     m_markedCount += marked ? 1 : -1;
     notifyRows(index, index);
 }
@@ -104,8 +115,8 @@ void EntryList::markOnlyRange(int first, int last)
     int changedLast = -1;
     for (int i = 0; i < count(); ++i) {
         const bool wanted = i >= first && i <= last;
-        if (m_marks.at(i) != wanted) {
-            m_marks[i] = wanted;
+        if (m_store.isMarked(i) != wanted) {
+            m_store.setMarked(i, wanted);
             if (changedFirst == -1)
                 changedFirst = i;
             changedLast = i;
@@ -127,8 +138,8 @@ void EntryList::markRange(int first, int last)
     int changedFirst = -1;
     int changedLast = -1;
     for (int i = first; i <= last; ++i) {
-        if (!m_marks.at(i)) {
-            m_marks[i] = true;
+        if (!m_store.isMarked(i)) {
+            m_store.setMarked(i, true);
             ++m_markedCount;
             if (changedFirst == -1)
                 changedFirst = i;
@@ -146,8 +157,8 @@ void EntryList::unmarkAll()
     int changedFirst = -1;
     int changedLast = -1;
     for (int i = 0; i < count() && m_markedCount > 0; ++i) {
-        if (m_marks.at(i)) {
-            m_marks[i] = false;
+        if (m_store.isMarked(i)) {
+            m_store.setMarked(i, false);
             --m_markedCount;
             if (changedFirst == -1)
                 changedFirst = i;
@@ -181,12 +192,12 @@ int EntryList::rowCount(const QModelIndex &parent) const
 // row of megabytes of text would stall the view for seconds, and no screen
 // shows that much, so very long entries are shown cut short. The entry
 // itself stays whole.
-QString EntryList::shownText(const QString &text)
+QString EntryList::shownText(EntryText text)
 {
     constexpr int kLongestShown = 4096;
     if (text.size() <= kLongestShown)
-        return text;
-    return text.left(kLongestShown) + QChar(0x2026);
+        return text.toString();
+    return text.first(kLongestShown).toString() + QChar(0x2026);
 }
 
 QVariant EntryList::data(const QModelIndex &index, int role) const
@@ -195,9 +206,9 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return shownText(m_texts.at(index.row()));
+        return shownText(m_store.view(index.row()));
     case MarkedRole:
-        return bool(m_marks.at(index.row()));
+        return m_store.isMarked(index.row());
     case CurrentRole:
         return index.row() == m_current;
     default:
@@ -225,12 +236,16 @@ void EntryList::appendAll(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
+    qsizetype bytes = 0;
+    for (const QString &text : texts)
+        bytes += EntryStore::bytesNeeded(text);
+    m_store.reserveFor(texts.size(), bytes);
     const int first = count();
     const int last = first + int(texts.size()) - 1;
     if (!inBatch())
         beginInsertRows(QModelIndex(), first, last);
-    m_texts.append(texts);
-    m_marks.resize(m_texts.size(), false);
+    for (const QString &text : texts)
+        m_store.appendReserved(text);
     m_lastAppended = last;
     if (!inBatch())
         endInsertRows();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/EntryStore.h"
+#include "formats/EntryText.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
-#include <QVector>
 
 // The entries of a playlist in order, each with its selected mark, and the
 // one entry that holds the focus mark (the current entry).
@@ -13,6 +15,10 @@
 // query by the number of ranges, which is far too slow for a long list with
 // every other entry selected. Here reading, setting and counting marks cost
 // O(1) and every whole-list operation O(N).
+//
+// The texts and marks are kept in an EntryStore, a few blocks of memory for
+// the whole list rather than a string per entry; a text becomes a QString
+// only when it is asked for, and views ask only for the rows they show.
 //
 // Indexes are 0-based ints; -1 means "no entry". There is no upper limit on
 // the number of entries.
@@ -28,9 +34,15 @@ public:
     explicit EntryList(QObject *parent = nullptr);
 
     // The list operations the commands use.
-    int count() const { return int(m_texts.size()); }
+    int count() const { return m_store.count(); }
     QString text(int index) const;
-    void append(const QString &text);
+    // The text of an entry where it lies, with no copy: valid until the list
+    // next changes. Empty for an index that names no entry.
+    EntryText textView(int index) const;
+    void append(const QString &text) { append(EntryText(text)); }
+    // Appends a copy of the text. If memory runs out, throws std::bad_alloc
+    // and the list stays as it was.
+    void append(EntryText text);
     int lastAppendedIndex() const { return m_lastAppended; }
     void removeAt(int index);
     void clear();
@@ -73,11 +85,10 @@ signals:
 
 private:
     bool valid(int index) const { return index >= 0 && index < count(); }
-    static QString shownText(const QString &text);
+    static QString shownText(EntryText text);
     void notifyRows(int first, int last);
 
-    QVector<QString> m_texts;
-    QVector<bool> m_marks;
+    EntryStore m_store;
     int m_markedCount = 0;
     int m_current = -1;
     int m_lastAppended = -1;

@@ -16,9 +16,9 @@ namespace {
 class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
 public:
     explicit EntryListEntries(EntryList &list) : m_list(list) {}
-    void appendEntry(QString text) override { m_list.append(text); }
+    void appendEntry(EntryText text) override { m_list.append(text); }
     int entryCount() const override { return m_list.count(); }
-    QString entryText(int index) const override { return m_list.text(index); }
+    EntryText entryText(int index) const override { return m_list.textView(index); }
 
 private:
     EntryList &m_list;
@@ -68,7 +68,7 @@ PlaylistFileResult PlaylistFile::ReadFile()
     const bool opened = openForReading(file, reason);
     const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
 
-    bool readToEnd = true;
+    PlaylistReadResult read;
     {
         // Views learn of the new contents once, at the end, rather than once
         // per entry: a long playlist opens in a moment.
@@ -77,13 +77,13 @@ PlaylistFileResult PlaylistFile::ReadFile()
         m_txtFileName.setText(m_state.strCurrentFile);
         if (opened) {
             EntryListEntries entries(m_list);
-            readToEnd = format.read(file, entries);
+            read = format.read(file, entries);
         }
     }
     if (!opened)
         return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
-    if (!readToEnd)
-        return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, file.errorString());
+    if (!read.finished())
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, read.reason);
     return {};
 }
 

@@ -35,6 +35,20 @@ QString withLoneSurrogatesReplaced(QStringView text)
     return result;
 }
 
+bool hasLoneSurrogate(QStringView text)
+{
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!text[i].isSurrogate())
+            continue;
+        if (text[i].isHighSurrogate() && i + 1 < size && text[i + 1].isLowSurrogate())
+            ++i;
+        else
+            return true;
+    }
+    return false;
+}
+
 // The Windows conversion functions count in int.
 bool fitsInt(qsizetype size)
 {
@@ -57,43 +71,138 @@ AnsiCodePage::AnsiCodePage()
 {
 }
 
-QString AnsiCodePage::decode(QByteArrayView line)
+namespace {
+
+#ifdef Q_OS_WIN
+bool isAscii(QByteArrayView bytes)
+{
+    const char *pos = bytes.data();
+    const char *const end = pos + bytes.size();
+    for (; end - pos >= 8; pos += 8) {
+        quint64 eight;
+        std::memcpy(&eight, pos, sizeof eight);
+        if (eight & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; pos < end; ++pos) {
+        if (static_cast<unsigned char>(*pos) >= 0x80)
+            return false;
+    }
+    return true;
+}
+#endif
+
+enum class Utf8Kind {
+    Ascii,
+    // ASCII and two-byte sequences of the characters U+0080 to U+00FF only:
+    // valid UTF-8 whose text is Latin-1, as in most paths with accents.
+    Latin1,
+    // Anything else: needs the full check.
+    Other,
+};
+
+Utf8Kind utf8Kind(QByteArrayView line)
+{
+    const auto *pos = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *const end = pos + line.size();
+    Utf8Kind kind = Utf8Kind::Ascii;
+    while (pos < end) {
+        for (; end - pos >= 8; pos += 8) {
+            quint64 eight;
+            std::memcpy(&eight, pos, sizeof eight);
+            if (eight & 0x8080808080808080ULL)
+                break;
+        }
+        if (pos == end)
+            break;
+        if (*pos < 0x80) {
+            ++pos;
+        } else if ((*pos == 0xC2 || *pos == 0xC3) && end - pos >= 2 && (pos[1] & 0xC0) == 0x80) {
+            kind = Utf8Kind::Latin1;
+            pos += 2;
+        } else {
+            return Utf8Kind::Other;
+        }
+    }
+    return kind;
+}
+
+// Decodes a line of Utf8Kind::Latin1 into one byte per character.
+char *decodeLatin1Utf8(QByteArrayView line, char *out)
+{
+    const auto *pos = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *const end = pos + line.size();
+    while (pos < end) {
+        const unsigned char byte = *pos++;
+        if (byte < 0x80)
+            *out++ = char(byte);
+        else
+            *out++ = char((byte & 0x1F) << 6 | (*pos++ & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+EntryText AnsiCodePage::decodeLine(QByteArrayView line)
 {
 #ifdef Q_OS_WIN
     if (!m_codePageIsUtf8) {
-        if (line.isEmpty())
-            return QString();
+        // Every ANSI code page holds ASCII as it is.
+        if (isAscii(line))
+            return QLatin1String(line.data(), line.size());
         // The conversion counts in int, and a line cannot be cut between
         // the two bytes of a character; a line of more than half a gigabyte
         // is decoded as Windows-1252 instead.
         if (!fitsInt(line.size()))
-            return Windows1252::decode(line);
+            return decodeWindows1252(line);
         const int size = int(line.size());
         const int length = MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size, nullptr, 0);
         if (length <= 0)
-            return Windows1252::decode(line);
-        QString text(length, Qt::Uninitialized);
-        MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size,
-                            reinterpret_cast<wchar_t *>(text.data()), length);
-        return text;
+            return decodeWindows1252(line);
+        m_utf16.clear();
+        char16_t *out = m_utf16.room(length);
+        MultiByteToWideChar(m_codePage, MB_ERR_INVALID_CHARS, line.data(), size, reinterpret_cast<wchar_t *>(out),
+                            length);
+        return QStringView(out, length);
     }
 #endif
-    return decodeUtf8(line);
+    return decodeUtf8Line(line);
 }
 
-QString AnsiCodePage::decodeUtf8(QByteArrayView line)
+EntryText AnsiCodePage::decodeUtf8Line(QByteArrayView line)
 {
+    switch (utf8Kind(line)) {
+    case Utf8Kind::Ascii:
+        return QLatin1String(line.data(), line.size());
+    case Utf8Kind::Latin1: {
+        m_latin1.clear();
+        char *out = m_latin1.room(line.size());
+        return QLatin1String(out, decodeLatin1Utf8(line, out) - out);
+    }
+    case Utf8Kind::Other:
+        break;
+    }
     // Checked first: decoding bytes that are not UTF-8 is slow, and such a
     // line is not decoded as UTF-8 anyway.
     if (!line.isValidUtf8())
-        return Windows1252::decode(line);
-    // The quick conversion drops a byte-order mark at the start; the decoder
-    // keeps it as the character it is.
-    const bool startsWithBom = line.size() >= 3 && line[0] == '\xEF' && line[1] == '\xBB' && line[2] == '\xBF';
-    if (!startsWithBom)
-        return QString::fromUtf8(line);
+        return decodeWindows1252(line);
+    // The decoder keeps a byte-order mark at the start of a line as the
+    // character it is.
     m_utf8Decoder.resetState();
-    return m_utf8Decoder.decode(line);
+    m_utf16.clear();
+    auto *out = reinterpret_cast<QChar *>(m_utf16.room(m_utf8Decoder.requiredSpace(line.size())));
+    const QChar *end = m_utf8Decoder.appendToBuffer(out, line);
+    return QStringView(out, end - out);
+}
+
+EntryText AnsiCodePage::decodeWindows1252(QByteArrayView line)
+{
+    if (Windows1252::isLatin1(line))
+        return QLatin1String(line.data(), line.size());
+    m_utf16.clear();
+    char16_t *out = m_utf16.room(line.size());
+    return QStringView(out, Windows1252::decode(line, out) - out);
 }
 
 char *AnsiCodePage::encode(QStringView text, char *out)
@@ -101,6 +210,20 @@ char *AnsiCodePage::encode(QStringView text, char *out)
 #ifdef Q_OS_WIN
     if (!m_codePageIsUtf8)
         return encodeCodePage(text, out);
+#endif
+    return encodeUtf8(text, out);
+}
+
+char *AnsiCodePage::encode(QLatin1String text, char *out)
+{
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8) {
+        m_utf16.clear();
+        char16_t *wide = m_utf16.room(text.size());
+        for (qsizetype i = 0; i < text.size(); ++i)
+            wide[i] = static_cast<unsigned char>(text.data()[i]);
+        return encodeCodePage(QStringView(wide, text.size()), out);
+    }
 #endif
     return encodeUtf8(text, out);
 }
@@ -170,10 +293,38 @@ char *AnsiCodePage::encodeUtf8(QStringView text, char *out)
     return out;
 }
 
+char *AnsiCodePage::encodeUtf8(QLatin1String text, char *out)
+{
+    const auto *pos = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = pos + text.size();
+    while (pos < end) {
+        for (; end - pos >= 8; pos += 8, out += 8) {
+            quint64 eight;
+            std::memcpy(&eight, pos, sizeof eight);
+            if (eight & 0x8080808080808080ULL)
+                break;
+            std::memcpy(out, &eight, sizeof eight);
+        }
+        if (pos == end)
+            break;
+        const unsigned char c = *pos++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
 #ifdef Q_OS_WIN
 char *AnsiCodePage::encodeCodePage(QStringView text, char *out)
 {
-    const QString whole = withLoneSurrogatesReplaced(text);
+    QString replaced;
+    if (hasLoneSurrogate(text))
+        replaced = withLoneSurrogatesReplaced(text);
+    const QStringView whole = replaced.isNull() ? text : QStringView(replaced);
     // The conversion counts in int, so a very long text goes in slices,
     // never splitting a surrogate pair.
     constexpr qsizetype kSlice = 1 << 20;

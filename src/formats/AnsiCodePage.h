@@ -1,5 +1,8 @@
 #pragma once
 
+#include "formats/EntryText.h"
+#include "formats/GrowingBuffer.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -21,20 +24,33 @@ class AnsiCodePage {
 public:
     AnsiCodePage();
 
-    // The text of one line (without its line end).
-    QString decode(QByteArrayView line);
+    // The text of one line (without its line end). The view lies in the
+    // line itself where its bytes are their own Latin-1 text (as ASCII is),
+    // else in a buffer of this object: either way it is valid until the next
+    // call.
+    EntryText decodeLine(QByteArrayView line);
+    // The same for a line of a file that says by its byte-order mark that
+    // it is UTF-8, whatever the system's code page.
+    EntryText decodeUtf8Line(QByteArrayView line);
+    QString decode(QByteArrayView line) { return decodeLine(line).toString(); }
 
     // The most bytes that text of this many UTF-16 units can take.
     static qsizetype maxEncodedSize(qsizetype length) { return 3 * length; }
     // Writes the bytes of text to out, which has room for
     // maxEncodedSize(text.size()) bytes, and returns the end of what it wrote.
     char *encode(QStringView text, char *out);
+    char *encode(QLatin1String text, char *out);
+    char *encode(EntryText text, char *out)
+    {
+        return text.isLatin1() ? encode(text.latin1(), out) : encode(text.utf16(), out);
+    }
     // Appends the bytes of text to out.
     void appendEncoded(QStringView text, QByteArray &out);
 
 private:
-    QString decodeUtf8(QByteArrayView line);
+    EntryText decodeWindows1252(QByteArrayView line);
     static char *encodeUtf8(QStringView text, char *out);
+    static char *encodeUtf8(QLatin1String text, char *out);
 #ifdef Q_OS_WIN
     char *encodeCodePage(QStringView text, char *out);
 
@@ -42,4 +58,7 @@ private:
     bool m_codePageIsUtf8;
 #endif
     QStringDecoder m_utf8Decoder;
+    // Where decoded lines go, reused from line to line.
+    GrowingBuffer<char> m_latin1;
+    GrowingBuffer<char16_t> m_utf16;
 };

@@ -5,11 +5,12 @@
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistLineWriter.h"
 
-bool PlainListFormat::read(QIODevice &device, PlaylistEntrySink &entries) const
+void PlainListFormat::readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const
 {
-    AnsiCodePage codePage;
-    PlaylistLineReader lines(device);
-    return lines.readLines([&](QByteArrayView line) { entries.appendEntry(codePage.decode(line)); });
+    if (line.form == PlaylistLine::Form::Utf16)
+        entries.appendEntry(line.text);
+    else
+        entries.appendEntry(textOf(line, line.bytes, codePage));
 }
 
 bool PlainListFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const

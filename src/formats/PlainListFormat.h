@@ -6,6 +6,8 @@
 // lines that look like comments included; nothing is skipped or interpreted.
 class PlainListFormat : public PlaylistFormat {
 public:
-    bool read(QIODevice &device, PlaylistEntrySink &entries) const override;
     bool write(QIODevice &device, const PlaylistEntrySource &entries) const override;
+
+protected:
+    void readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const override;
 };

@@ -1,22 +1,26 @@
 #pragma once
 
+#include "formats/EntryText.h"
+
 #include <QString>
 #include <QStringList>
 
 // Where a playlist reader puts the entries it finds, one by one, in file
-// order.
+// order. The text is a view into the reader's buffers, valid only during the
+// call: the sink copies what it keeps.
 class PlaylistEntrySink {
 public:
     virtual ~PlaylistEntrySink() = default;
-    virtual void appendEntry(QString text) = 0;
+    virtual void appendEntry(EntryText text) = 0;
 };
 
-// The entries a playlist writer writes, in list order.
+// The entries a playlist writer writes, in list order. A text is read before
+// the next one is asked for, so it may be a view into the source.
 class PlaylistEntrySource {
 public:
     virtual ~PlaylistEntrySource() = default;
     virtual int entryCount() const = 0;
-    virtual QString entryText(int index) const = 0;
+    virtual EntryText entryText(int index) const = 0;
 };
 
 // Entries held in a plain string list: for code that reads or writes a
@@ -26,9 +30,9 @@ public:
     PlaylistEntryStrings() = default;
     explicit PlaylistEntryStrings(QStringList entries) : entries(std::move(entries)) {}
 
-    void appendEntry(QString text) override { entries.append(std::move(text)); }
+    void appendEntry(EntryText text) override { entries.append(text.toString()); }
     int entryCount() const override { return int(entries.size()); }
-    QString entryText(int index) const override { return entries.at(index); }
+    EntryText entryText(int index) const override { return entries.at(index); }
 
     QStringList entries;
 };

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "formats/PlaylistReading.h"
+
 #include <QString>
 
+class AnsiCodePage;
+class EntryText;
 class PlaylistEntrySink;
 class PlaylistEntrySource;
 class QIODevice;
+struct PlaylistLine;
 
 // One of the two playlist file formats: its reader and its writer, over any
 // device, with no knowledge of the window.
@@ -13,9 +18,12 @@ public:
     virtual ~PlaylistFormat() = default;
 
     // Appends the entries of the file on device to entries, in file order.
-    // Returns false when reading failed part of the way; the entries found
-    // before the failure have been appended.
-    virtual bool read(QIODevice &device, PlaylistEntrySink &entries) const = 0;
+    // Ends early when the device fails, when memory runs out (with the
+    // reason "Not enough memory") or when progress, if given, returns false;
+    // the entries found before that have been appended, and the sink has
+    // been left whole.
+    PlaylistReadResult read(QIODevice &device, PlaylistEntrySink &entries,
+                            const PlaylistReadProgress &progress = {}) const;
     // Writes every entry to device. Returns false when a write failed.
     virtual bool write(QIODevice &device, const PlaylistEntrySource &entries) const = 0;
 
@@ -25,4 +33,11 @@ public:
     // saving under another name can change the format.
     static const PlaylistFormat &forPath(const QString &path);
     static bool isPlsPath(const QString &path);
+
+protected:
+    // Appends the entry that one line of the file gives, if any.
+    virtual void readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const = 0;
+    // The text of a line, or of a part of its bytes, decoded by the rule the
+    // start of the file chose.
+    static EntryText textOf(const PlaylistLine &line, QByteArrayView bytes, AnsiCodePage &codePage);
 };

@@ -1,59 +1,267 @@
 #include "formats/PlaylistLineReader.h"
 
+#include "formats/GrowingBuffer.h"
+
 #include <QIODevice>
 
 #include <algorithm>
 #include <cstring>
+
+namespace {
+
+template <typename Unit>
+Unit *findUnit(Unit *from, Unit *end, Unit unit)
+{
+    if constexpr (sizeof(Unit) == 1) {
+        void *found = std::memchr(from, unit, size_t(end - from));
+        return found ? static_cast<Unit *>(found) : end;
+    } else {
+        return std::find(from, end, unit);
+    }
+}
+
+// Cuts a stream of units (bytes, or UTF-16 units) that arrives in pieces
+// into lines at CR LF, CR and LF.
+template <typename Unit>
+class LineSplitter {
+public:
+    // Hands each line that ends within the piece to onLine(Unit *, size);
+    // the rest waits for the next piece. The line's units may be changed in
+    // place.
+    template <typename OnLine>
+    void feed(Unit *pos, Unit *const end, OnLine &&onLine)
+    {
+        if (pos == end)
+            return;
+        if (m_lfMayFollow) {
+            m_lfMayFollow = false;
+            if (*pos == Unit('\n'))
+                ++pos;
+        }
+        // The next CR and the next LF at or after pos, or end where there
+        // is none; each is searched for again only once it lies behind pos.
+        Unit *cr = findUnit(pos, end, Unit('\r'));
+        Unit *lf = findUnit(pos, end, Unit('\n'));
+        while (pos < end) {
+            if (cr < pos)
+                cr = findUnit(pos, end, Unit('\r'));
+            if (lf < pos)
+                lf = findUnit(pos, end, Unit('\n'));
+            Unit *const lineEnd = std::min(cr, lf);
+            if (lineEnd == end) {
+                m_pending.append(pos, end - pos);
+                return;
+            }
+            if (m_pending.isEmpty()) {
+                onLine(pos, lineEnd - pos);
+            } else {
+                m_pending.append(pos, lineEnd - pos);
+                onLine(m_pending.data(), m_pending.size());
+                m_pending.clear();
+            }
+            pos = lineEnd + 1;
+            if (*lineEnd == Unit('\r')) {
+                if (pos == end)
+                    m_lfMayFollow = true;
+                else if (*pos == Unit('\n'))
+                    ++pos;
+            }
+        }
+    }
+
+    // The end of the stream ends the unfinished line, if any.
+    template <typename OnLine>
+    void finish(OnLine &&onLine)
+    {
+        if (!m_pending.isEmpty())
+            onLine(m_pending.data(), m_pending.size());
+        m_pending.clear();
+    }
+
+private:
+    GrowingBuffer<Unit> m_pending;
+    // The last piece ended in a CR, so a LF that starts this one belongs to
+    // that line end.
+    bool m_lfMayFollow = false;
+};
+
+// Turns the bytes of a UTF-16 file into its units, whatever the pieces they
+// come in.
+class Utf16Units {
+public:
+    explicit Utf16Units(bool bigEndian) : m_bigEndian(bigEndian) {}
+
+    // The units the bytes complete; a byte left over waits for the next
+    // piece.
+    std::pair<char16_t *, char16_t *> convert(const char *bytes, qsizetype size)
+    {
+        m_units.clear();
+        char16_t *out = m_units.room(size / 2 + 1);
+        char16_t *const first = out;
+        const auto *in = reinterpret_cast<const unsigned char *>(bytes);
+        const auto *const end = in + size;
+        if (m_hasCarry && in < end) {
+            *out++ = unit(m_carry, *in++);
+            m_hasCarry = false;
+        }
+        for (; end - in >= 2; in += 2)
+            *out++ = unit(in[0], in[1]);
+        if (in < end) {
+            m_carry = *in;
+            m_hasCarry = true;
+        }
+        return {first, out};
+    }
+    // Whether the file ended in the middle of a unit.
+    bool endsInHalfAUnit() const { return m_hasCarry; }
+
+private:
+    char16_t unit(unsigned char first, unsigned char second) const
+    {
+        return m_bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
+    }
+
+    bool m_bigEndian;
+    bool m_hasCarry = false;
+    unsigned char m_carry = 0;
+    GrowingBuffer<char16_t> m_units;
+};
+
+// A UTF-16 file may hold halves of characters that have no other half; each
+// becomes the replacement character, as a decoder makes of any malformed
+// text, so that every entry is text that can be written back.
+void replaceLoneSurrogates(char16_t *text, qsizetype size)
+{
+    for (qsizetype i = 0; i < size; ++i) {
+        if (!QChar::isSurrogate(text[i]))
+            continue;
+        if (QChar::isHighSurrogate(text[i]) && i + 1 < size && QChar::isLowSurrogate(text[i + 1]))
+            ++i;
+        else
+            text[i] = QChar::ReplacementCharacter;
+    }
+}
+
+} // namespace
 
 PlaylistLineReader::PlaylistLineReader(QIODevice &device, qint64 chunkSize)
     : m_device(device), m_chunkSize(std::max<qint64>(chunkSize, 1))
 {
 }
 
-bool PlaylistLineReader::readLines(const std::function<void(QByteArrayView)> &onLine)
+PlaylistReadResult PlaylistLineReader::readLines(const std::function<void(const PlaylistLine &)> &onLine,
+                                                 const PlaylistReadProgress &progress)
 {
-    QByteArray chunk(m_chunkSize, Qt::Uninitialized);
-    // The start of a line that runs on into the next chunk.
-    QByteArray pending;
-    // The chunk before ended in a CR, so a LF that starts this one belongs to
-    // that line end.
-    bool lfMayFollow = false;
+    GrowingBuffer<char> chunk;
+    chunk.reserveExtra(m_chunkSize);
+    const qint64 total = m_device.isSequential() ? -1 : std::max<qint64>(0, m_device.size() - m_device.pos());
+    qint64 bytesRead = 0;
+    qint64 linesSinceTold = 0;
+    qint64 bytesSinceTold = 0;
 
-    for (;;) {
+    // The next piece of the device, or 0 at its end, or -1 when it failed.
+    auto readPiece = [&]() {
         const qint64 got = m_device.read(chunk.data(), m_chunkSize);
+        if (got > 0) {
+            bytesRead += got;
+            bytesSinceTold += got;
+        }
+        return got;
+    };
+    auto failed = [&]() {
+        PlaylistReadResult result;
+        result.outcome = PlaylistReadResult::Failed;
+        result.reason = m_device.errorString();
+        return result;
+    };
+
+    // The first three bytes tell whether the file starts with a byte-order
+    // mark; pieces may be shorter than that.
+    unsigned char head[3];
+    qsizetype headSize = 0;
+    const char *rest = nullptr;
+    qsizetype restSize = 0;
+    while (headSize < 3) {
+        const qint64 got = readPiece();
         if (got < 0)
-            return false;
+            return failed();
         if (got == 0)
             break;
-
-        const char *pos = chunk.constData();
-        const char *const end = pos + got;
-        if (lfMayFollow) {
-            if (*pos == '\n')
-                ++pos;
-            lfMayFollow = false;
-        }
-        while (pos < end) {
-            const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-            if (!cr) {
-                pending.append(pos, end - pos);
-                break;
-            }
-            if (pending.isEmpty()) {
-                onLine(QByteArrayView(pos, cr - pos));
-            } else {
-                pending.append(pos, cr - pos);
-                onLine(pending);
-                pending.resize(0);
-            }
-            pos = cr + 1;
-            if (pos == end)
-                lfMayFollow = true;
-            else if (*pos == '\n')
-                ++pos;
-        }
+        const qsizetype taken = std::min<qsizetype>(3 - headSize, got);
+        std::memcpy(head + headSize, chunk.data(), size_t(taken));
+        headSize += taken;
+        rest = chunk.data() + taken;
+        restSize = got - taken;
     }
-    if (!pending.isEmpty())
-        onLine(pending);
-    return true;
+
+    PlaylistLine line;
+    qsizetype bom = 0;
+    bool bigEndian = false;
+    if (headSize == 3 && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF) {
+        line.form = PlaylistLine::Form::Utf8;
+        bom = 3;
+    } else if (headSize >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF))) {
+        line.form = PlaylistLine::Form::Utf16;
+        bigEndian = head[0] == 0xFE;
+        bom = 2;
+    }
+
+    LineSplitter<char> byteLines;
+    LineSplitter<char16_t> textLines;
+    Utf16Units units(bigEndian);
+    auto onBytes = [&](char *data, qsizetype size) {
+        line.bytes = QByteArrayView(data, size);
+        onLine(line);
+        ++linesSinceTold;
+    };
+    auto onText = [&](char16_t *data, qsizetype size) {
+        replaceLoneSurrogates(data, size);
+        line.text = QStringView(data, size);
+        onLine(line);
+        ++linesSinceTold;
+    };
+    auto feed = [&](const char *bytes, qsizetype size) {
+        if (line.form != PlaylistLine::Form::Utf16) {
+            // The splitter does not change bytes; it only hands them on.
+            char *data = const_cast<char *>(bytes);
+            byteLines.feed(data, data + size, onBytes);
+        } else {
+            const auto [first, end] = units.convert(bytes, size);
+            textLines.feed(first, end, onText);
+        }
+    };
+    // The head is copied out: the chunk is read into again below.
+    char headRest[3];
+    std::memcpy(headRest, head + bom, size_t(headSize - bom));
+    feed(headRest, headSize - bom);
+    feed(rest, restSize);
+
+    for (;;) {
+        if (progress && (linesSinceTold >= kProgressLines || bytesSinceTold >= kProgressBytes)) {
+            linesSinceTold = 0;
+            bytesSinceTold = 0;
+            if (!progress(bytesRead, total)) {
+                PlaylistReadResult result;
+                result.outcome = PlaylistReadResult::Stopped;
+                return result;
+            }
+        }
+        const qint64 got = readPiece();
+        if (got < 0)
+            return failed();
+        if (got == 0)
+            break;
+        feed(chunk.data(), got);
+    }
+
+    if (line.form == PlaylistLine::Form::Utf16) {
+        if (units.endsInHalfAUnit()) {
+            char16_t replacement = QChar::ReplacementCharacter;
+            textLines.feed(&replacement, &replacement + 1, onText);
+        }
+        textLines.finish(onText);
+    } else {
+        byteLines.finish(onBytes);
+    }
+    return PlaylistReadResult();
 }

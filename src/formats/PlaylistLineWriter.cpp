@@ -27,7 +27,7 @@ void PlaylistLineWriter::appendNumber(qint64 number)
     m_used = std::to_chars(out, out + kMaxDigits, number).ptr - m_buffer.constData();
 }
 
-void PlaylistLineWriter::appendText(QStringView text)
+void PlaylistLineWriter::appendText(EntryText text)
 {
     char *out = room(AnsiCodePage::maxEncodedSize(text.size()));
     m_used = m_codePage.encode(text, out) - m_buffer.constData();

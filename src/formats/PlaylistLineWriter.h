@@ -25,7 +25,7 @@ public:
     }
     void appendNumber(qint64 number);
     // Adds text to the current line, converted to the code page.
-    void appendText(QStringView text);
+    void appendText(EntryText text);
     // Ends the current line with CR LF.
     void endLine();
 

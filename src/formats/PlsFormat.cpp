@@ -1,6 +1,7 @@
 #include "formats/PlsFormat.h"
 
 #include "formats/AnsiCodePage.h"
+#include "formats/EntryText.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistLineWriter.h"
@@ -11,26 +12,19 @@ namespace {
 
 constexpr char16_t kKey[] = u"file";
 
-bool startsWithFileKey(const QString &line)
+// The entry a line gives, if any, from its text.
+std::optional<EntryText> entryOfText(EntryText line)
 {
     if (line.size() < 4)
-        return false;
+        return std::nullopt;
     for (int i = 0; i < 4; ++i) {
         if (line.at(i).toLower() != QChar(kKey[i]))
-            return false;
+            return std::nullopt;
     }
-    return true;
-}
-
-// The entry a line gives, if any, from its text.
-std::optional<QString> entryOfText(const QString &line)
-{
-    if (!startsWithFileKey(line))
-        return std::nullopt;
     const qsizetype equals = line.indexOf(QLatin1Char('='));
     if (equals < 0)
         return line;
-    return line.mid(equals + 1);
+    return line.sliced(equals + 1);
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -42,43 +36,43 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-// The entry a line gives, if any, from its bytes. Where everything before
-// the first "=" is ASCII (as in every line a pls writer makes) those bytes
+} // namespace
+
+// The entry a line gives, if any. Where everything before the first "=" of
+// a line of bytes is ASCII (as in every line a pls writer makes) those bytes
 // are the characters themselves, and the bytes after it decode alone exactly
 // as they do within the line, so only the entry is decoded. Other lines are
 // decoded whole and looked at as text.
-std::optional<QString> entryOfLine(QByteArrayView line, AnsiCodePage &codePage)
+void PlsFormat::readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const
 {
-    // Only "f" and "F" lower-case to "f", and in every code page these
-    // characters start with their ASCII byte: any other line is no entry,
-    // whatever its encoding, and needs no decoding.
-    if (line.isEmpty() || (line.front() != 'f' && line.front() != 'F'))
-        return std::nullopt;
-    const qsizetype equals = line.indexOf('=');
-    const QByteArrayView key = equals < 0 ? line : line.first(equals);
-    if (!isAscii(key))
-        return entryOfText(codePage.decode(line));
-    if (key.size() < 4)
-        return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        const char c = key.at(i);
-        const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-        if (lower != char(kKey[i]))
-            return std::nullopt;
+    std::optional<EntryText> entry;
+    if (line.form == PlaylistLine::Form::Utf16) {
+        entry = entryOfText(line.text);
+    } else {
+        const QByteArrayView bytes = line.bytes;
+        // Only "f" and "F" lower-case to "f", and in every code page these
+        // characters start with their ASCII byte: any other line is no
+        // entry, whatever its encoding, and needs no decoding.
+        if (bytes.isEmpty() || (bytes.front() != 'f' && bytes.front() != 'F'))
+            return;
+        const qsizetype equals = bytes.indexOf('=');
+        const QByteArrayView key = equals < 0 ? bytes : bytes.first(equals);
+        if (!isAscii(key)) {
+            entry = entryOfText(textOf(line, bytes, codePage));
+        } else {
+            if (key.size() < 4)
+                return;
+            for (int i = 0; i < 4; ++i) {
+                const char c = key.at(i);
+                const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+                if (lower != char(kKey[i]))
+                    return;
+            }
+            entry = textOf(line, equals < 0 ? bytes : bytes.sliced(equals + 1), codePage);
+        }
     }
-    return codePage.decode(equals < 0 ? line : line.sliced(equals + 1));
-}
-
-} // namespace
-
-bool PlsFormat::read(QIODevice &device, PlaylistEntrySink &entries) const
-{
-    AnsiCodePage codePage;
-    PlaylistLineReader lines(device);
-    return lines.readLines([&](QByteArrayView line) {
-        if (std::optional<QString> entry = entryOfLine(line, codePage))
-            entries.appendEntry(std::move(*entry));
-    });
+    if (entry)
+        entries.appendEntry(*entry);
 }
 
 bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const

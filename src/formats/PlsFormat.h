@@ -12,6 +12,8 @@
 // are ignored.
 class PlsFormat : public PlaylistFormat {
 public:
-    bool read(QIODevice &device, PlaylistEntrySink &entries) const override;
     bool write(QIODevice &device, const PlaylistEntrySource &entries) const override;
+
+protected:
+    void readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const override;
 };

@@ -11,15 +11,34 @@ const char16_t kHighControls[32] = {
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178, // 98-9F
 };
 
+bool isHighControl(unsigned char byte)
+{
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
 } // namespace
+
+char16_t *Windows1252::decode(QByteArrayView bytes, char16_t *out)
+{
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = isHighControl(byte) ? kHighControls[byte - 0x80] : char16_t(byte);
+    }
+    return out;
+}
 
 QString Windows1252::decode(QByteArrayView bytes)
 {
     QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = (byte >= 0x80 && byte <= 0x9F) ? QChar(kHighControls[byte - 0x80]) : QChar(byte);
-    }
+    decode(bytes, reinterpret_cast<char16_t *>(text.data()));
     return text;
+}
+
+bool Windows1252::isLatin1(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (isHighControl(static_cast<unsigned char>(c)))
+            return false;
+    }
+    return true;
 }

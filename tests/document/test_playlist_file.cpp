@@ -25,7 +25,25 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+// The address-space cap below makes allocations fail; the sanitizer's
+// allocator must then return nothing, as the system's does, rather than end
+// the program itself.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVALE_ASAN 1
+#endif
+#endif
+#ifdef QUORVALE_ASAN
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
 
 namespace {
 
@@ -143,6 +161,14 @@ private:
     QByteArray m_folder;
     bool m_mounted = false;
 };
+// The bytes of address space this process has mapped.
+rlim_t addressSpaceInUse()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(sysconf(_SC_PAGESIZE));
+}
 
 // Gives a folder back its write permission even when a check fails, so that
 // the temporary folder can be removed.
@@ -177,6 +203,7 @@ private slots:
     void readFileTellsViewsOnce();
     void unreadableFileIsReported_data();
     void unreadableFileIsReported();
+    void playlistTooLargeToHoldEndsWithTheReadErrorMessage();
 
     void writeFileWritesInTheFormatOfThePath_data();
     void writeFileWritesInTheFormatOfThePath();
@@ -466,6 +493,57 @@ void TestPlaylistFile::unreadableFileIsReported()
     QCOMPARE(m_list->count(), 0);
     QCOMPARE(m_txtFileName.text(), path);
     verifyFailure(reason);
+}
+
+void TestPlaylistFile::playlistTooLargeToHoldEndsWithTheReadErrorMessage()
+{
+    if (!QFile::exists(QStringLiteral("/proc/self/statm")))
+        QSKIP("needs /proc/self/statm");
+    // 16 million one-character entries: more than the process can hold once
+    // its address space is capped a little above what it uses. The open is
+    // tried in a child process, so that the cap stays there.
+    const QString path = m_dir->filePath(QStringLiteral("huge.m3u"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray block = QByteArray("a\n").repeated(1 << 20);
+        for (int i = 0; i < 16; ++i)
+            QVERIFY(file.write(block) == block.size());
+    }
+    fill({"old"});
+    m_state.strCurrentFile = path;
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        // The child never returns into the test framework, whatever
+        // happens in it.
+        try {
+            rlimit limit {};
+            getrlimit(RLIMIT_AS, &limit);
+            limit.rlim_cur = addressSpaceInUse() + 96 * 1024 * 1024;
+            if (setrlimit(RLIMIT_AS, &limit) != 0)
+                _exit(2);
+            const PlaylistFileResult read = m_file->ReadFile();
+            // The read fails with the reason; the list holds whole entries
+            // read before memory ran out, and takes new ones.
+            const int count = m_list->count();
+            const bool told = read.status == PlaylistFileResult::Status::ReadFailed
+                && read.reason.contains(QLatin1String("Not enough memory"));
+            const bool kept = count > 0 && count < 16 * (1 << 20) && m_list->text(0) == QLatin1String("a")
+                && m_list->text(count - 1) == QLatin1String("a") && m_list->text(count).isNull();
+            m_list->clear();
+            m_list->append(QStringLiteral("after"));
+            const bool goesOn = m_list->count() == 1 && m_list->text(0) == QLatin1String("after");
+            _exit(!told ? 3 : !kept ? 4 : !goesOn ? 5 : 0);
+        } catch (...) {
+            _exit(6);
+        }
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY2(WIFEXITED(status), "the program ended on its own");
+    QCOMPARE(WEXITSTATUS(status), 0);
 }
 
 void TestPlaylistFile::writeFileWritesInTheFormatOfThePath_data()

@@ -4,9 +4,13 @@
 #include "formats/PlaylistFormat.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlsFormat.h"
+#include "formats/AnsiCodePage.h"
+#include "formats/Windows1252.h"
 
 #include <QBuffer>
 #include <QTest>
+
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -25,9 +29,9 @@ QStringList read(const PlaylistFormat &format, const QByteArray &content, bool *
     device.setData(content);
     device.open(QIODevice::ReadOnly);
     PlaylistEntryStrings entries;
-    const bool result = format.read(device, entries);
+    const PlaylistReadResult result = format.read(device, entries);
     if (ok)
-        *ok = result;
+        *ok = result.finished();
     return entries.entries;
 }
 
@@ -65,6 +69,64 @@ protected:
 private:
     QByteArray m_content;
     qint64 m_pos = 0;
+};
+
+// Gives its bytes a few at a time, as a pipe or a slow disk may: every line
+// end, character and byte-order mark can be cut between two reads.
+class TricklingDevice : public QIODevice {
+public:
+    TricklingDevice(QByteArray content, qint64 piece) : m_content(std::move(content)), m_piece(piece)
+    {
+        open(ReadOnly | Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    int reads = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        const qint64 n = std::min({maxSize, m_piece, qint64(m_content.size()) - m_pos});
+        memcpy(data, m_content.constData() + m_pos, size_t(n));
+        m_pos += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_content;
+    qint64 m_piece;
+    qint64 m_pos = 0;
+};
+
+// Reads content through a device that gives at most piece bytes a time.
+QStringList readInPieces(const PlaylistFormat &format, const QByteArray &content, qint64 piece)
+{
+    TricklingDevice device(content, piece);
+    PlaylistEntryStrings entries;
+    if (!format.read(device, entries))
+        return {"<read failed>"};
+    // Each piece was read on its own.
+    if (device.reads < content.size() / piece)
+        return {"<read in larger pieces>"};
+    return entries.entries;
+}
+
+// Keeps the first entries it is given, then runs out of memory, as the
+// entry list does when a playlist is too large to hold.
+class FillingSink : public PlaylistEntrySink {
+public:
+    explicit FillingSink(int room) : m_room(room) {}
+    void appendEntry(EntryText text) override
+    {
+        if (entries.size() == m_room)
+            throw std::bad_alloc();
+        entries.append(text.toString());
+    }
+    QStringList entries;
+
+private:
+    int m_room;
 };
 
 // Takes at most a fixed number of bytes, then fails every write: a disk that
@@ -110,15 +172,24 @@ private slots:
     void plainListReader();
     void plsReader_data();
     void plsReader();
+    void lineEnds_data();
+    void lineEnds();
+    void byteOrderMarks_data();
+    void byteOrderMarks();
+    void utf16FileIsSavedInTheCodePage();
+    void everyCharacterAtEveryCutOfTheInput();
     void plainListWriter_data();
     void plainListWriter();
     void plsWriter_data();
     void plsWriter();
     void roundTrip_data();
     void roundTrip();
+    void entryHoldingALineFeedIsWrittenAsItIs();
     void formatChoice_data();
     void formatChoice();
     void readFailureKeepsTheEntriesBefore();
+    void runningOutOfMemoryEndsTheReadingWithAReason();
+    void progressIsToldAndCanStopTheReading();
     void writeFailureIsReported();
     void longLinesAndManyEntries();
 };
@@ -134,18 +205,19 @@ void TestPlaylistFormats::plainListReader_data()
     QTest::newRow("empty line between") << bytes("a\r\n\r\nb\r\n") << QStringList{"a", "", "b"};
     QTest::newRow("two final CR LF: one empty entry") << bytes("a\r\n\r\n") << QStringList{"a", ""};
     QTest::newRow("only a line end") << bytes("\r\n") << QStringList{""};
-    QTest::newRow("LF alone is text") << bytes("a\nb\n") << QStringList{"a\nb\n"};
+    QTest::newRow("LF alone ends lines") << bytes("a\nb\n") << QStringList{"a", "b"};
     QTest::newRow("CR alone ends lines") << bytes("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("CR then CR LF") << bytes("a\r\r\nb") << QStringList{"a", "", "b"};
-    QTest::newRow("LF CR LF") << bytes("\n\r\n") << QStringList{"\n"};
-    QTest::newRow("LF after CR LF starts the next line") << bytes("a\r\n\nb") << QStringList{"a", "\nb"};
+    QTest::newRow("LF CR LF") << bytes("\n\r\n") << QStringList{"", ""};
+    QTest::newRow("LF after CR LF ends an empty line") << bytes("a\r\n\nb") << QStringList{"a", "", "b"};
     QTest::newRow("kept exactly") << bytes("  a b  \r\n#EXTM3U\r\nC:\\X.MP3\r\nc:\\x.mp3\r\nc:\\x.mp3")
                                   << QStringList{"  a b  ", "#EXTM3U", "C:\\X.MP3", "c:\\x.mp3", "c:\\x.mp3"};
     QTest::newRow("pls lines are entries") << bytes("[playlist]\r\nFile1=a\r\nNumberOfEntries= 1 \r\n")
                                            << QStringList{"[playlist]", "File1=a", "NumberOfEntries= 1 "};
     QTest::newRow("NUL bytes") << bytes("a\0b\r\n\0") << QStringList{QString::fromUtf16(u"a\0b", 3), QString(QChar(0))};
     QTest::newRow("UTF-8") << bytes("\xC3\xA9t\xC3\xA9\r\n\xE2\x82\xAC") << QStringList{u"\u00E9t\u00E9"_s, u"\u20AC"_s};
-    QTest::newRow("byte-order mark kept") << bytes("\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF") << QStringList{u"\uFEFFa"_s, u"\uFEFF"_s};
+    QTest::newRow("byte-order mark at the start dropped, later ones kept")
+        << bytes("\xEF\xBB\xBF" "a\r\n\xEF\xBB\xBF") << QStringList{u"a"_s, u"\uFEFF"_s};
     QTest::newRow("Windows-1252 line beside a UTF-8 line")
         << bytes("caf\xE9\r\n\xC3\xA9\r\n\x80\x99\x9F") << QStringList{u"caf\u00E9"_s, u"\u00E9"_s, u"\u20AC\u2122\u0178"_s};
 }
@@ -161,15 +233,8 @@ void TestPlaylistFormats::plainListReader()
 
     // The same lines however the bytes arrive: a CR at the end of one piece
     // and its LF at the start of the next are still one line end.
-    for (const qint64 chunk : {1, 2, 3, 5}) {
-        QBuffer device;
-        device.setData(content);
-        device.open(QIODevice::ReadOnly);
-        AnsiCodePage codePage;
-        QStringList lines;
-        QVERIFY(PlaylistLineReader(device, chunk).readLines([&](QByteArrayView line) { lines << codePage.decode(line); }));
-        QCOMPARE(lines, entries);
-    }
+    for (const qint64 piece : {1, 2, 3, 5})
+        QCOMPARE(readInPieces(plainList, content, piece), entries);
 }
 
 void TestPlaylistFormats::plsReader_data()
@@ -195,13 +260,16 @@ void TestPlaylistFormats::plsReader_data()
     QTest::newRow("no [playlist] line, wrong count") << bytes("NumberOfEntries= 9 \r\nFile1=a") << QStringList{"a"};
     QTest::newRow("plain list opened as pls") << bytes("C:\\a.mp3\r\n/home/b.ogg\r\nfilename.mp3")
                                               << QStringList{"filename.mp3"};
-    QTest::newRow("LF alone stays in the entry") << bytes("File1=a\nFile2=b\r\n") << QStringList{"a\nFile2=b"};
+    QTest::newRow("LF alone ends lines") << bytes("File1=a\nFile2=b\n") << QStringList{"a", "b"};
     QTest::newRow("CR alone ends lines") << bytes("File1=a\rFile2=b\r") << QStringList{"a", "b"};
     QTest::newRow("Windows-1252 entry") << bytes("File1=Caf\xE9.mp3") << QStringList{u"Caf\u00E9.mp3"_s};
     QTest::newRow("letters beyond ASCII in the key") << bytes("File\xC3\xA9=x\r\nFil\xC3\xA9=y") << QStringList{"x"};
     QTest::newRow("a bad byte in the key makes the whole line Windows-1252")
         << bytes("File\xE9=\xC3\xA9") << QStringList{u"\u00C3\u00A9"_s};
-    QTest::newRow("byte-order mark before the key") << bytes("\xEF\xBB\xBF" "File1=a\r\nFile2=b") << QStringList{"b"};
+    QTest::newRow("byte-order mark before the first key") << bytes("\xEF\xBB\xBF" "File1=a\r\nFile2=b")
+                                                           << QStringList{"a", "b"};
+    QTest::newRow("byte-order mark before a later key") << bytes("File1=a\r\n\xEF\xBB\xBF" "File2=b")
+                                                         << QStringList{"a"};
 }
 
 void TestPlaylistFormats::plsReader()
@@ -212,6 +280,170 @@ void TestPlaylistFormats::plsReader()
     bool ok = false;
     QCOMPARE(read(pls, content, &ok), entries);
     QVERIFY(ok);
+}
+
+void TestPlaylistFormats::lineEnds_data()
+{
+    QTest::addColumn<bool>("isPls");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries");
+
+    const QStringList ab{"a", "b"};
+    QTest::newRow("plain, CR LF") << false << bytes("a\r\nb\r\n") << ab;
+    QTest::newRow("plain, CR") << false << bytes("a\rb\r") << ab;
+    QTest::newRow("plain, LF") << false << bytes("a\nb\n") << ab;
+    QTest::newRow("plain, mixed") << false << bytes("a\r\nb\nc\rd\r\n") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("plain, LF before CR: two line ends") << false << bytes("a\n\rb") << QStringList{"a", "", "b"};
+    QTest::newRow("plain, empty lines of each kind") << false << bytes("\r\n\n\r") << QStringList{"", "", ""};
+    QTest::newRow("plain, CR CR LF") << false << bytes("a\r\r\nb") << QStringList{"a", "", "b"};
+    QTest::newRow("plain, last line without line end") << false << bytes("a\nb") << ab;
+
+    QTest::newRow("pls, CR LF") << true << bytes("[playlist]\r\nFile1=a\r\nFile2=b\r\n") << ab;
+    QTest::newRow("pls, CR") << true << bytes("[playlist]\rFile1=a\rFile2=b\r") << ab;
+    QTest::newRow("pls, LF") << true << bytes("[playlist]\nFile1=a\nFile2=b\nNumberOfEntries= 2 \n") << ab;
+    QTest::newRow("pls, mixed") << true << bytes("File1=a\r\nFile2=b\nFile3=c\rFile4=d") << QStringList{"a", "b", "c", "d"};
+    QTest::newRow("pls, LF before CR") << true << bytes("File1=a\n\rFile2=b") << ab;
+    QTest::newRow("pls, empty entries") << true << bytes("File1=\nFile2=\r\n") << QStringList{"", ""};
+}
+
+void TestPlaylistFormats::lineEnds()
+{
+    QFETCH(bool, isPls);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+    const PlaylistFormat &format = isPls ? static_cast<const PlaylistFormat &>(pls) : plainList;
+
+    bool ok = false;
+    QCOMPARE(read(format, content, &ok), entries);
+    QVERIFY(ok);
+    // A line end cut between two reads is still one line end.
+    for (const qint64 piece : {1, 2, 3})
+        QCOMPARE(readInPieces(format, content, piece), entries);
+}
+
+void TestPlaylistFormats::byteOrderMarks_data()
+{
+    QTest::addColumn<bool>("isPls");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("entries");
+
+    QTest::newRow("UTF-8, plain") << false << bytes("\xEF\xBB\xBF" "a\r\n\xC3\xA9") << QStringList{"a", u"\u00E9"_s};
+    QTest::newRow("UTF-8, nothing else") << false << bytes("\xEF\xBB\xBF") << QStringList();
+    QTest::newRow("UTF-8, only the first mark dropped")
+        << false << bytes("\xEF\xBB\xBF\xEF\xBB\xBF" "a") << QStringList{u"\uFEFFa"_s};
+    QTest::newRow("UTF-8, a line that is not UTF-8 still reads")
+        << false << bytes("\xEF\xBB\xBF" "caf\xE9\r\n\x80") << QStringList{u"caf\u00E9"_s, u"\u20AC"_s};
+    QTest::newRow("UTF-8, two bytes of a mark are text") << false << bytes("\xEF\xBB") << QStringList{u"\u00EF\u00BB"_s};
+    QTest::newRow("UTF-8, pls") << true << bytes("\xEF\xBB\xBF" "File1=a\r\nFile2=b") << QStringList{"a", "b"};
+
+    QTest::newRow("UTF-16 LE, plain")
+        << false << bytes("\xFF\xFE" "a\0\r\0\n\0\xE9\0\x3C\xD8\xB5\xDF\n\0\xAC\x20\r\0\0\0")
+        << QStringList{"a", u"\u00E9\U0001F3B5"_s, u"\u20AC"_s, QString(QChar(0))};
+    QTest::newRow("UTF-16 BE, plain") << false << bytes("\xFE\xFF" "\0a\0\r\0\n\0b\0\n\0\r\0c")
+                                      << QStringList{"a", "b", "", "c"};
+    QTest::newRow("UTF-16, nothing else") << false << bytes("\xFF\xFE") << QStringList();
+    QTest::newRow("UTF-16, only the first mark dropped")
+        << false << bytes("\xFF\xFE\xFF\xFE" "a\0") << QStringList{u"\uFEFFa"_s};
+    QTest::newRow("UTF-16, halves of characters become replacement characters")
+        << false << bytes("\xFF\xFE" "\x3C\xD8" "a\0\r\0\xB5\xDF\n\0\xB5\xDF\x3C\xD8")
+        << QStringList{u"\uFFFDa"_s, u"\uFFFD"_s, u"\uFFFD\uFFFD"_s};
+    QTest::newRow("UTF-16, a byte left over") << false << bytes("\xFF\xFE" "a\0\n\0b") << QStringList{"a", u"\uFFFD"_s};
+    QTest::newRow("UTF-16, a byte left over after a line end")
+        << false << bytes("\xFF\xFE" "a\0\r\0z") << QStringList{"a", u"\uFFFD"_s};
+    QTest::newRow("UTF-16 LE, pls")
+        << true << bytes("\xFF\xFE" "[\0p\0]\0\r\0\n\0F\0i\0L\0e\0\x31\0=\0x\0=\0\xE9\0\n\0f\0i\0l\0e\0")
+        << QStringList{u"x=\u00E9"_s, "file"};
+    QTest::newRow("UTF-16 BE, pls")
+        << true << bytes("\xFE\xFF" "\0F\0i\0l\0e\0=\0a\0\r\0 \0F\0i\0l\0e\0=\0b") << QStringList{"a"};
+    QTest::newRow("UTF-16 mark later in the file is text")
+        << false << bytes("a\r\n\xFF\xFE" "b") << QStringList{"a", u"\u00FF\u00FE" "b"_s};
+}
+
+void TestPlaylistFormats::byteOrderMarks()
+{
+    QFETCH(bool, isPls);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, entries);
+    const PlaylistFormat &format = isPls ? static_cast<const PlaylistFormat &>(pls) : plainList;
+
+    bool ok = false;
+    QCOMPARE(read(format, content, &ok), entries);
+    QVERIFY(ok);
+    // A mark, a character or a line end cut between two reads is read the
+    // same.
+    for (const qint64 piece : {1, 2, 3})
+        QCOMPARE(readInPieces(format, content, piece), entries);
+}
+
+void TestPlaylistFormats::utf16FileIsSavedInTheCodePage()
+{
+    // A UTF-16 file opens readable, and saving it writes the system's code
+    // page with no byte-order mark, as every save does.
+    const QByteArray utf16 = bytes("\xFF\xFE" "C\0:\0\\\0\xE9\0\r\0\n\0\xAC\x20");
+    const QStringList entries = read(plainList, utf16);
+    QCOMPARE(entries, (QStringList{u"C:\\\u00E9"_s, u"\u20AC"_s}));
+#ifndef Q_OS_WIN
+    QCOMPARE(write(plainList, entries), bytes("C:\\\xC3\xA9\r\n\xE2\x82\xAC\r\n"));
+    QCOMPARE(write(pls, entries),
+             bytes("[playlist]\r\nFile1=C:\\\xC3\xA9\r\nFile2=\xE2\x82\xAC\r\nNumberOfEntries= 2 \r\n"
+                   "CashedInfo=1\r\nVersion=2\r\n"));
+#endif
+}
+
+void TestPlaylistFormats::everyCharacterAtEveryCutOfTheInput()
+{
+    // Lines of every length up to a few dozen bytes, each holding one more
+    // character (every Latin-1 character, characters beyond it, a pair of
+    // surrogates), in UTF-8, in Windows-1252 and in UTF-16; read whole and
+    // in pieces of every small size, so that each character and line end
+    // falls on every cut, including the cut at the end of the reader's own
+    // pieces.
+    QStringList texts;
+    QString text;
+    for (char16_t c = 0; c < 0x100; ++c) {
+        if (c == '\r' || c == '\n')
+            continue;
+        text += QChar(c);
+        texts << text.right(int(c % 37));
+    }
+    for (const QString &wide : {u"\u0100"_s, u"\u20AC"_s, u"\uFFFF"_s, u"\U0001F3B5"_s, u"\u00FF\u0100"_s})
+        texts << wide << u"x"_s + wide << wide + u"x"_s;
+
+    QByteArray utf8;
+    for (const QString &t : texts)
+        utf8 += t.toUtf8() + "\n";
+    QByteArray windows1252;
+    QStringList windows1252Texts;
+    for (int b = 1; b < 0x100; ++b) {
+        if (b == '\r' || b == '\n')
+            continue;
+        // Never valid UTF-8: a lone \xE9 ends each line.
+        const QByteArray line = QByteArray(b % 5, 'x') + char(b) + QByteArray("\0\xE9", 2);
+        windows1252 += line + "\r\n";
+        windows1252Texts << Windows1252::decode(line);
+    }
+    QByteArray utf16 = "\xFF\xFE";
+    for (const QString &t : texts)
+        utf16 += QByteArray(reinterpret_cast<const char *>(t.utf16()), t.size() * 2) + QByteArray("\r\0", 2);
+
+    const QList<std::pair<QByteArray, QStringList>> files{
+        {utf8, texts}, {"\xEF\xBB\xBF" + utf8, texts}, {windows1252, windows1252Texts}, {utf16, texts}};
+    for (const auto &[content, expected] : files) {
+        QCOMPARE(read(plainList, content), expected);
+        for (qint64 piece = 1; piece <= 9; ++piece)
+            QCOMPARE(readInPieces(plainList, content, piece), expected);
+        // Long enough that the reader's own pieces end inside the lines.
+        const qsizetype mark = content.startsWith("\xFF\xFE") ? 2 : content.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        QByteArray many = content;
+        QStringList manyExpected = expected;
+        while (many.size() < 3 * PlaylistLineReader::kDefaultChunkSize) {
+            many += content.mid(mark);
+            manyExpected += expected;
+        }
+        QCOMPARE(read(plainList, many), manyExpected);
+    }
+    // The Windows-1252 lines hold every byte, NUL included.
+    QCOMPARE(windows1252Texts.at(0x80 - 1 - 2), u"xxx\u20AC"_s + QChar(0) + u"\u00E9"_s);
 }
 
 void TestPlaylistFormats::plainListWriter_data()
@@ -270,7 +502,7 @@ void TestPlaylistFormats::roundTrip_data()
     QTest::newRow("none") << QStringList();
     QTest::newRow("one empty") << QStringList{""};
     QTest::newRow("awkward entries")
-        << QStringList{"", " lead", "trail ", "x=y=z", "a\nb", "\n", "[playlist]", "File1=x", "NumberOfEntries= 1 ",
+        << QStringList{"", " lead", "trail ", "x=y=z", "a\tb", "\f\v", "[playlist]", "File1=x", "NumberOfEntries= 1 ",
                        "dup", "dup", "", u"Caf\u00E9 \u20AC \u65E5\u672C \U0001F3B5"_s, QString(QChar(0)), u"\uFEFFbom"_s};
     QTest::newRow("more than 32767 entries") << numbered(40000, "/home/user/Music/%1.mp3");
 }
@@ -283,6 +515,16 @@ void TestPlaylistFormats::roundTrip()
         QCOMPARE(read(*format, write(*format, entries), &ok), entries);
         QVERIFY(ok);
     }
+}
+
+void TestPlaylistFormats::entryHoldingALineFeedIsWrittenAsItIs()
+{
+    // The writer writes every entry's characters unchanged; an entry that
+    // holds a LF (no reader makes one) is read back as two.
+    const QStringList entries{"a\nb", "c"};
+    QCOMPARE(write(plainList, entries), bytes("a\nb\r\nc\r\n"));
+    QCOMPARE(read(plainList, write(plainList, entries)), (QStringList{"a", "b", "c"}));
+    QCOMPARE(read(pls, write(pls, entries)), (QStringList{"a", "c"}));
 }
 
 void TestPlaylistFormats::formatChoice_data()
@@ -318,7 +560,9 @@ void TestPlaylistFormats::readFailureKeepsTheEntriesBefore()
     {
         BreakingDevice device("a\r\nb\r\nunfinish");
         PlaylistEntryStrings entries;
-        QVERIFY(!plainList.read(device, entries));
+        const PlaylistReadResult result = plainList.read(device, entries);
+        QCOMPARE(result.outcome, PlaylistReadResult::Failed);
+        QCOMPARE(result.reason, QString("Input/output error"));
         QCOMPARE(entries.entries, (QStringList{"a", "b"}));
     }
     {
@@ -326,6 +570,90 @@ void TestPlaylistFormats::readFailureKeepsTheEntriesBefore()
         PlaylistEntryStrings entries;
         QVERIFY(!pls.read(device, entries));
         QCOMPARE(entries.entries, (QStringList{"a", "b"}));
+    }
+}
+
+void TestPlaylistFormats::runningOutOfMemoryEndsTheReadingWithAReason()
+{
+    for (const PlaylistFormat *format : {static_cast<const PlaylistFormat *>(&plainList), static_cast<const PlaylistFormat *>(&pls)}) {
+        QBuffer device;
+        device.setData("File1=a\r\nFile2=b\r\nFile3=c\r\nFile4=d\r\n");
+        device.open(QIODevice::ReadOnly);
+        FillingSink entries(2);
+        const PlaylistReadResult result = format->read(device, entries);
+        QCOMPARE(result.outcome, PlaylistReadResult::Failed);
+        QCOMPARE(result.reason, QString("Not enough memory"));
+        QCOMPARE(entries.entries.size(), 2);
+    }
+}
+
+void TestPlaylistFormats::progressIsToldAndCanStopTheReading()
+{
+    const QByteArray content = write(plainList, numbered(20000, "/home/user/Music/%1.mp3"));
+    struct Told {
+        qint64 read;
+        qint64 total;
+        qsizetype entries;
+    };
+
+    // Told now and then, never more often than every few thousand lines,
+    // with the bytes read so far out of the whole.
+    {
+        QBuffer device;
+        device.setData(content);
+        device.open(QIODevice::ReadOnly);
+        PlaylistEntryStrings entries;
+        QList<Told> told;
+        const PlaylistReadResult result = plainList.read(device, entries, [&](qint64 read, qint64 total) {
+            told.append({read, total, entries.entries.size()});
+            return true;
+        });
+        QVERIFY(result.finished());
+        QCOMPARE(entries.entries.size(), 20000);
+        QVERIFY(told.size() >= 2);
+        QVERIFY(told.size() <= 20000 / PlaylistLineReader::kProgressLines);
+        qsizetype entriesBefore = 0;
+        qint64 readBefore = 0;
+        for (const Told &t : told) {
+            QCOMPARE(t.total, content.size());
+            QVERIFY(t.read > readBefore && t.read <= content.size());
+            QVERIFY(t.entries - entriesBefore >= PlaylistLineReader::kProgressLines);
+            entriesBefore = t.entries;
+            readBefore = t.read;
+        }
+    }
+    // Returning false stops the reading there: no entry follows, and the
+    // reading says it stopped, not that it failed.
+    {
+        QBuffer device;
+        device.setData(content);
+        device.open(QIODevice::ReadOnly);
+        PlaylistEntryStrings entries;
+        qsizetype entriesWhenStopped = -1;
+        const PlaylistReadResult result = plainList.read(device, entries, [&](qint64, qint64) {
+            entriesWhenStopped = entries.entries.size();
+            return false;
+        });
+        QCOMPARE(result.outcome, PlaylistReadResult::Stopped);
+        QVERIFY(result.reason.isEmpty());
+        QVERIFY(entriesWhenStopped > 0);
+        QCOMPARE(entries.entries.size(), entriesWhenStopped);
+        QCOMPARE(entries.entries.constLast(), QString("/home/user/Music/%1.mp3").arg(entriesWhenStopped - 1));
+    }
+    // Few very long lines are told by their bytes, and a device that does
+    // not know its size says so.
+    {
+        const QByteArray longLines = QByteArray(5 * 1024 * 1024, 'x') + "\r\n" + QByteArray(5 * 1024 * 1024, 'y');
+        TricklingDevice device(longLines, 1024 * 1024);
+        PlaylistEntryStrings entries;
+        QList<Told> told;
+        QVERIFY(pls.read(device, entries, [&](qint64 read, qint64 total) {
+            told.append({read, total, 0});
+            return true;
+        }));
+        QCOMPARE(told.size(), 2);
+        QCOMPARE(told.at(0).total, -1);
+        QVERIFY(told.at(0).read >= PlaylistLineReader::kProgressBytes);
     }
 }
 

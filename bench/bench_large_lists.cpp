@@ -1,0 +1,221 @@
+// Whether the list stays linear far beyond the 32767 entries of old: open
+// (ReadFile into the shown list), Up, Down, Remove (every other entry
+// marked) and Save (WriteFile) at 32767 and at 1,000,000 entries, each
+// reported as time at 1,000,000 over time at 32767. Linear gives 30.5.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/bench_large_lists [--benchmark_repetitions=5]
+
+#include "PlaylistSamples.h"
+#include "RatioReporter.h"
+
+#include "commands/ListEditing.h"
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "document/PlaylistFile.h"
+#include "document/TextBox.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlaylistEntries.h"
+#include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
+#include "playback/MediaPlayerControl.h"
+#include "playback/Playback.h"
+#include "ui/EntryListView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kSmall = 32767;
+constexpr int kLarge = 1000000;
+
+class IdleDialog : public FileDialogControl {
+public:
+    void setFilter(const QString &) override {}
+    void setFlags(qint32) override {}
+    void ShowOpen() override {}
+    void ShowSave() override {}
+    bool Cancelled() const override { return true; }
+    QString FileName() const override { return QString(); }
+    QStringList FileNames() const override { return {}; }
+};
+
+class IdlePlayer : public MediaPlayerControl {
+public:
+    void setSource(const QString &) override {}
+};
+
+// Counts messages instead of showing them: none is expected.
+class CountedMessages : public MessageBoxes {
+public:
+    int shown = 0;
+    int MsgBox(const QString &, int, const QString &) override
+    {
+        ++shown;
+        return Ok;
+    }
+};
+
+// The realistic sample entries over and over, as many as asked for, without
+// a string of each.
+class RepeatedEntries : public PlaylistEntrySource {
+public:
+    RepeatedEntries(const QStringList &sample, int count) : m_sample(sample), m_count(count) {}
+    int entryCount() const override { return m_count; }
+    EntryText entryText(int index) const override { return m_sample.at(index % m_sample.size()); }
+
+private:
+    const QStringList &m_sample;
+    int m_count;
+};
+
+// The main window's pieces that the commands touch: the entry list in a
+// shown view, the hidden scratch list, the playlist file.
+struct Window {
+    EntryList list;
+    EntryList scratch;
+    DocumentState state;
+    PlainTextBox txtFileName;
+    CountedMessages messages;
+    IdleDialog dialog;
+    IdlePlayer player;
+    PlaylistFile file{list, state, txtFileName};
+    Playback playback{list, state, player};
+    ListEditing editing{list, scratch, state, dialog, messages, playback};
+    EntryListView view;
+    EntryListView scratchView;
+
+    Window()
+    {
+        view.setEntryList(&list);
+        view.resize(491, 316);
+        view.show();
+        scratchView.setEntryList(&scratch);
+        scratchView.hide();
+        QApplication::processEvents();
+    }
+
+    // Opens the playlist at path, laid out and painted.
+    void open(const QString &path)
+    {
+        state.strCurrentFile = path;
+        if (!file.ReadFile().ok())
+            ++messages.shown; // counted as the message the commands would show
+        QApplication::processEvents();
+    }
+
+    void markEveryOther()
+    {
+        EntryListBatch batch(list);
+        for (int i = 1; i < list.count(); i += 2)
+            list.setMarked(i, true);
+    }
+};
+
+std::map<int, QString> samplePaths;
+QString savePath;
+// Made and dropped by main, inside the life of the application object.
+std::unique_ptr<Window> theWindow;
+
+Window &window()
+{
+    return *theWindow;
+}
+
+void BM_Open(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Window &w = window();
+    for (auto _ : state)
+        w.open(samplePaths.at(n));
+    if (w.list.count() != n || w.messages.shown != 0)
+        state.SkipWithError("the playlist did not open");
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+using Command = void (ListEditing::*)();
+
+void runCommand(benchmark::State &state, Command command)
+{
+    const int n = int(state.range(0));
+    Window &w = window();
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.open(samplePaths.at(n));
+        w.markEveryOther();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        (w.editing.*command)();
+        QApplication::processEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+void BM_Up(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedUp); }
+void BM_Down(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedDown); }
+void BM_Remove(benchmark::State &s) { runCommand(s, &ListEditing::RemoveSelected); }
+
+void BM_Save(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    Window &w = window();
+    w.open(samplePaths.at(n));
+    w.state.strCurrentFile = savePath;
+    for (auto _ : state) {
+        if (!w.file.WriteFile().ok()) {
+            state.SkipWithError("saving failed");
+            return;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
+} // namespace
+
+BENCHMARK(BM_Open)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Up)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Down)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Remove)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+
+    QTemporaryDir dir(benchmarkFolder());
+    if (!dir.isValid())
+        return 1;
+    const QStringList sample = realisticPlaylistEntries(kSmall);
+    const PlainListFormat plainList;
+    for (const int n : {kSmall, kLarge}) {
+        const QString path = dir.filePath(QStringLiteral("sample-%1.m3u").arg(n));
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || !plainList.write(file, RepeatedEntries(sample, n)))
+            return 1;
+        samplePaths[n] = path;
+    }
+    savePath = dir.filePath(QStringLiteral("saved.m3u"));
+
+    const std::string small = "/" + std::to_string(kSmall);
+    const std::string large = "/" + std::to_string(kLarge);
+    std::vector<RatioReporter::Ratio> ratios;
+    for (const char *name : {"BM_Open", "BM_Up", "BM_Down", "BM_Remove", "BM_Save"}) {
+        const std::string label = std::string(name + 3) + ": time at 1000000 / time at 32767 (linear 30.5)";
+        ratios.push_back({label, name + large, name + small, 35});
+    }
+    theWindow = std::make_unique<Window>();
+    RatioReporter reporter(ratios);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    theWindow.reset();
+    return 0;
+}

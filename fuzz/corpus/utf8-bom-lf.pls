@@ -1,0 +1,4 @@
+﻿[playlist]
+File1=/music/café.mp3
+File2=/music/b.ogg
+NumberOfEntries= 2 
