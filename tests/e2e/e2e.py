@@ -125,6 +125,10 @@ class Program:
             connection.flush()
         finally:
             connection.close()
+        # A client message alone may sit unread until the next event wakes
+        # the program's event loop; a pointer move over the window is that
+        # event and does nothing else.
+        self.display.run("xdotool", "mousemove", "--window", window[0], "5", "5", check_status=False)
         time.sleep(0.3)
 
     def titled(self, title, timeout=10):
