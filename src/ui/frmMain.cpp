@@ -140,6 +140,10 @@ frmMain::frmMain(const Services &services, QWidget *parent)
     m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
             [this] { m_playback.lstPlayList_DblClick(); });
+    connect(m_lstPlayListView, &EntryListView::filesDropped, this,
+            [this](const QStringList &paths) { m_editCommands.Drop(paths); });
+    connect(m_lstPlayListView, &EntryListView::markedEntriesDropped, this,
+            [this](int row) { m_editCommands.MoveTo(row); });
 
     // The client area has a fixed size; the window is that plus the menu bar.
     setFixedSize(sizeHint());
