@@ -100,10 +100,15 @@ QStringList entries(int n)
     return texts;
 }
 
+// Made after the application and gone before it: its views must not
+// outlive it.
+std::unique_ptr<Window> g_window;
+
 Window &window()
 {
-    static Window w;
-    return w;
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    return *g_window;
 }
 
 using Command = void (ListEditing::*)();
@@ -204,5 +209,6 @@ int main(int argc, char **argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_window.reset();
     return 0;
 }

@@ -23,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -131,10 +133,15 @@ QStringList entries(int n)
     return texts;
 }
 
+// Made after the application and gone before it: its views must not
+// outlive it.
+std::unique_ptr<Window> g_window;
+
 Window &window()
 {
-    static Window w;
-    return w;
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    return *g_window;
 }
 
 qint64 heapInUse()
@@ -152,17 +159,21 @@ void countStepMemory(benchmark::State &state, const QStringList &texts)
 {
     Window &w = window();
     w.load(texts);
-    const qint64 heapBefore = heapInUse();
     for (int k = 0; k < kMoves; ++k)
         w.move(k, true);
-    const qint64 heapAfter = heapInUse();
+    // The heap with the steps, then without them: the list is the same.
+    const qint64 heapWithSteps = heapInUse();
+    const qint64 stepBytes = w.history.bytesHeld();
+    const int steps = w.history.stack().count();
+    w.history.startAfresh();
+    const qint64 heapWithoutSteps = heapInUse();
     qint64 textBytes = 0;
     for (const QString &text : texts)
         textBytes += text.size() * qint64(sizeof(QChar));
-    state.counters["steps"] = double(w.history.stack().count());
-    state.counters["step_bytes"] = double(w.history.bytesHeld()) / kMoves;
-    if (heapBefore >= 0)
-        state.counters["heap_per_step"] = double(heapAfter - heapBefore) / kMoves;
+    state.counters["steps"] = double(steps);
+    state.counters["step_bytes"] = double(stepBytes) / steps;
+    if (heapWithSteps >= 0)
+        state.counters["heap_per_step"] = double(heapWithSteps - heapWithoutSteps) / steps;
     state.counters["list_text_bytes"] = double(textBytes);
 }
 
@@ -212,5 +223,6 @@ int main(int argc, char **argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_window.reset();
     return 0;
 }
