@@ -13,6 +13,8 @@
 #include <QStyledItemDelegate>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 // What a drag of the marked entries carries: not the entries, which stay in
@@ -51,6 +53,8 @@ EntryListView::EntryListView(QWidget *parent) : QListView(parent)
     setFocusPolicy(Qt::StrongFocus);
     // Drops arrive at the viewport; the view handles them itself.
     viewport()->setAcceptDrops(true);
+    m_dragScroll.setInterval(50);
+    connect(&m_dragScroll, &QTimer::timeout, this, &EntryListView::scrollWhileDragging);
 }
 
 void EntryListView::setEntryList(EntryList *list)
@@ -357,8 +361,16 @@ void EntryListView::dragMoveEvent(QDragMoveEvent *event)
         setDropRow(dropRowAt(pos));
         // Near the top or the bottom the list scrolls, so the entries can
         // be taken anywhere in a long list.
-        if (pos.y() < autoScrollMargin() || viewport()->height() - pos.y() < autoScrollMargin())
-            startAutoScroll();
+        m_dragPos = pos;
+        m_dragScrollStep = pos.y() < autoScrollMargin()                            ? -1
+                           : viewport()->height() - pos.y() < autoScrollMargin() ? 1
+                                                                                  : 0;
+        if (m_dragScrollStep == 0) {
+            m_dragScroll.stop();
+        } else if (!m_dragScroll.isActive()) {
+            m_dragScrollTicks = 0;
+            m_dragScroll.start();
+        }
         return;
     case Drop::Files:
         acceptWithoutMove(event);
@@ -369,16 +381,27 @@ void EntryListView::dragMoveEvent(QDragMoveEvent *event)
     }
 }
 
+void EntryListView::scrollWhileDragging()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    m_dragScrollTicks = std::min(m_dragScrollTicks + 1, std::max(1, bar->pageStep()));
+    bar->setValue(before + m_dragScrollStep * m_dragScrollTicks * bar->singleStep());
+    if (bar->value() == before)
+        m_dragScroll.stop();
+    setDropRow(dropRowAt(m_dragPos));
+}
+
 void EntryListView::dragLeaveEvent(QDragLeaveEvent *event)
 {
-    stopAutoScroll();
+    m_dragScroll.stop();
     setDropRow(-1);
     event->accept();
 }
 
 void EntryListView::dropEvent(QDropEvent *event)
 {
-    stopAutoScroll();
+    m_dragScroll.stop();
     setDropRow(-1);
     const Drop kind = dropKind(event);
     // The command runs once the drop is over: it may ask the user

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QListView>
+#include <QTimer>
 
 class EntryList;
 class QMimeData;
@@ -63,6 +64,7 @@ private:
     QByteArray dragToken() const;
     int dropRowAt(const QPoint &pos) const;
     void setDropRow(int row);
+    void scrollWhileDragging();
     void dragMarkedEntries();
 
     int rowAt(const QPoint &pos) const;
@@ -79,4 +81,11 @@ private:
     QPoint m_pressPos;
     // Where dragged entries would land, while they are over the list.
     int m_dropRow = -1;
+    // While dragged entries are held near the top or the bottom, the list
+    // scrolls that way, faster the longer they are held there, up to a page
+    // a tick.
+    QTimer m_dragScroll;
+    int m_dragScrollStep = 0;
+    int m_dragScrollTicks = 0;
+    QPoint m_dragPos;
 };

@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <memory>
 
 // Drag and drop on the entry list of the real main window, offscreen, and
 // the Undo and Redo items that take the changes back.
@@ -29,6 +32,7 @@ private slots:
     void draggedEntriesMoveAsOneBlock_data();
     void draggedEntriesMoveAsOneBlock();
     void entriesDraggedFromAnotherListAreRefused();
+    void aLongListScrollsWhileEntriesAreHeldAtItsEdge();
     void undoAndRedoItemsEndTheEditMenu();
     void undoAndRedoKeysWinInsideTheTextBox();
 
@@ -252,6 +256,38 @@ void TestListDrops::entriesDraggedFromAnotherListAreRefused()
     QVERIFY(!dropped.accepted);
     QCOMPARE(notationOf(m_window->playList()), QString("A, [B], C"));
     QCOMPARE(m_window->state().blnModified, false);
+}
+
+void TestListDrops::aLongListScrollsWhileEntriesAreHeldAtItsEdge()
+{
+    EntryListView *view = m_window->lstPlayList();
+    for (int i = 0; i < 300; ++i)
+        m_window->playList().append(QStringLiteral("/music/%1.wav").arg(i));
+    m_window->playList().setMarked(0, true);
+    QScrollBar *bar = view->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    const std::unique_ptr<QMimeData> data(view->markedEntriesData());
+    QWidget *viewport = view->viewport();
+    auto moveTo = [&](int y) {
+        QDragMoveEvent move(QPoint(20, y), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QVERIFY(move.isAccepted());
+    };
+
+    QDragEnterEvent enter(QPoint(20, 100), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &enter);
+    moveTo(viewport->height() - 2);
+    QTRY_VERIFY(bar->value() > 20);
+    // Away from the edge it stops; at the top it goes back.
+    moveTo(viewport->height() / 2);
+    const int stopped = bar->value();
+    QTest::qWait(200);
+    QCOMPARE(bar->value(), stopped);
+    moveTo(1);
+    QTRY_COMPARE(bar->value(), 0);
+    QDragLeaveEvent leave;
+    QCoreApplication::sendEvent(viewport, &leave);
+    QCOMPARE(notationOf(m_window->playList()).left(13), QString("[/music/0.wav"));
 }
 
 void TestListDrops::undoAndRedoItemsEndTheEditMenu()
