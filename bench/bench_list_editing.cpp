@@ -1,6 +1,6 @@
-// Remove, Up and Down through the real entry list shown in its list view
-// (offscreen), against the cheapest full rebuild there is: emptying the list
-// and appending the same entries again.
+// Remove, Up, Down and a drag of the marked entries through the real entry
+// list shown in its list view (offscreen), against the cheapest full rebuild
+// there is: emptying the list and appending the same entries again.
 
 #include "RatioReporter.h"
 
@@ -100,10 +100,15 @@ QStringList entries(int n)
     return texts;
 }
 
+// Made after the application and gone before it: its views must not
+// outlive it.
+std::unique_ptr<Window> g_window;
+
 Window &window()
 {
-    static Window w;
-    return w;
+    if (!g_window)
+        g_window = std::make_unique<Window>();
+    return *g_window;
 }
 
 using Command = void (ListEditing::*)();
@@ -149,6 +154,22 @@ void BM_Remove_EveryOther(benchmark::State &s) { runCommand(s, &ListEditing::Rem
 void BM_Up_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedUp, Marks::RunOf10000); }
 void BM_Down_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedDown, Marks::RunOf10000); }
 void BM_Remove_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::RemoveSelected, Marks::RunOf10000); }
+// A drag of the marked entries to the middle of the list.
+void BM_MoveTo_EveryOther(benchmark::State &s)
+{
+    const int row = int(s.range(0) / 2);
+    const QStringList texts = entries(int(s.range(0)));
+    Window &w = window();
+    for (auto _ : s) {
+        s.PauseTiming();
+        w.load(texts, Marks::EveryOther);
+        w.settle();
+        s.ResumeTiming();
+        w.editing.MoveSelectedTo(row);
+        w.settle();
+    }
+    s.SetItemsProcessed(s.iterations() * s.range(0));
+}
 
 } // namespace
 
@@ -159,6 +180,7 @@ BENCHMARK(BM_Remove_EveryOther)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillise
 BENCHMARK(BM_Up_RunOf10000)->Arg(32767)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Down_RunOf10000)->Arg(32767)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_Remove_RunOf10000)->Arg(32767)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveTo_EveryOther)->Arg(4096)->Arg(32767)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 int main(int argc, char **argv)
 {
@@ -181,8 +203,12 @@ int main(int argc, char **argv)
         {"Remove, every other: time at 32767 / time at 4096", "BM_Remove_EveryOther/32767",
          "BM_Remove_EveryOther/4096", 10},
         {"Clear+append: time at 32767 / time at 4096", base, "BM_ClearAndAppend/4096", 10},
+        {"Drag, every other marked / clear+append (32767)", "BM_MoveTo_EveryOther/32767", base, 3},
+        {"Drag, every other: time at 32767 / time at 4096", "BM_MoveTo_EveryOther/32767",
+         "BM_MoveTo_EveryOther/4096", 10},
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    g_window.reset();
     return 0;
 }

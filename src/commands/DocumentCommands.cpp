@@ -1,5 +1,6 @@
 #include "commands/DocumentCommands.h"
 
+#include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
@@ -31,7 +32,8 @@ QString shownPath(const QString &path)
 
 DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                                    FileDialogControl &fdlgOpenBox, MessageBoxes &messages,
-                                   PlaylistStore &file, Playback &playback, ProgramControl &program)
+                                   PlaylistStore &file, Playback &playback, ProgramControl &program,
+                                   ListHistory &history)
     : m_state(state),
       m_list(lstPlayList),
       m_txtFileName(txtFileName),
@@ -39,7 +41,8 @@ DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList,
       m_messages(messages),
       m_file(file),
       m_playback(playback),
-      m_program(program)
+      m_program(program),
+      m_history(history)
 {
 }
 
@@ -90,11 +93,14 @@ DocumentCommands::SaveOutcome DocumentCommands::save(bool askForName)
     m_state.blnModified = false;
     m_state.blnUntitled = false;
     const PlaylistFileResult written = m_file.WriteFile();
-    if (written.ok())
+    if (written.ok()) {
+        m_history.saved();
         return SaveOutcome::Written;
+    }
     // The list is not in its file: it still has changes to save, so
     // discarding it asks again.
     m_state.blnModified = true;
+    m_history.saveFailed();
     m_messages.MsgBox(QStringLiteral("Could not save the playlist to \"%1\".\n\n%2")
                           .arg(shownPath(m_state.strCurrentFile), written.reason),
                       MessageBoxes::OkOnly | MessageBoxes::Critical);
@@ -109,6 +115,7 @@ void DocumentCommands::FileNew()
     m_state.blnModified = false;
     m_state.blnListEmpty = true;
     m_list.clear();
+    m_history.startAfresh();
     m_txtFileName.setText(kUntitled);
 }
 
@@ -128,6 +135,7 @@ void DocumentCommands::OpenFile(const QString &strFile)
 {
     m_state.strCurrentFile = strFile;
     const PlaylistFileResult read = m_file.ReadFile();
+    m_history.startAfresh();
     tellReadFailure(read);
     // Also when the file held no entries: the document is that file now,
     // and Save writes it back. It is so before the first entry plays, which

@@ -4,6 +4,7 @@
 
 class EntryList;
 class FileDialogControl;
+class ListHistory;
 class MessageBoxes;
 class Playback;
 class PlaylistStore;
@@ -19,7 +20,7 @@ class DocumentCommands {
 public:
     DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                      FileDialogControl &fdlgOpenBox, MessageBoxes &messages, PlaylistStore &file,
-                     Playback &playback, ProgramControl &program);
+                     Playback &playback, ProgramControl &program, ListHistory &history);
 
     // The file types the playlist dialogs offer.
     static QString playlistFilter();
@@ -57,4 +58,5 @@ private:
     PlaylistStore &m_file;
     Playback &m_playback;
     ProgramControl &m_program;
+    ListHistory &m_history;
 };

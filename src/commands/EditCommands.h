@@ -1,17 +1,23 @@
 #pragma once
 
+#include <QStringList>
+
 class EntryList;
 class FolderSearchDialog;
 class ListEditing;
+class ListHistory;
 class MessageBoxes;
 struct DocumentState;
 
 // The commands of the Edit menu as the user runs them: each does its work,
-// then updates the document state as it must after that command.
+// then updates the document state as it must after that command, and
+// records what it did in the list's history so that it can be undone.
+// Dropping files or the marked entries on the list are commands of the
+// same kind.
 class EditCommands {
 public:
     EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchDialog &search,
-                 MessageBoxes &messages);
+                 MessageBoxes &messages, ListHistory &history);
 
     void Up();
     void Down();
@@ -21,6 +27,14 @@ public:
     void Search();
     // Empties the list without a question. The player plays on.
     void Clear();
+    void Undo();
+    void Redo();
+
+    // Files dropped on the list: added as Add adds the chosen ones.
+    void Drop(const QStringList &paths);
+    // The marked entries dragged to the place in front of entry row. A drop
+    // that leaves every entry where it was changes nothing.
+    void MoveTo(int row);
 
 private:
     DocumentState &m_state;
@@ -28,4 +42,5 @@ private:
     ListEditing &m_editing;
     FolderSearchDialog &m_search;
     MessageBoxes &m_messages;
+    ListHistory &m_history;
 };

@@ -2,6 +2,10 @@
 
 #include "commands/PlaylistNames.h"
 #include "document/EntryList.h"
+#include "platform/FolderEnumerator.h"
+#include "platform/PathSeparator.h"
+
+#include <QFileInfo>
 
 int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames)
 {
@@ -17,4 +21,22 @@ int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStrin
     }
     lstPlayList.appendAll(entries);
     return leftOut;
+}
+
+QStringList droppedFiles(const QStringList &paths)
+{
+    QStringList files;
+    for (const QString &path : paths) {
+        if (!QFileInfo(path).isDir()) {
+            files << path;
+            continue;
+        }
+        // The folder as the search's folder text: ending in one separator.
+        QString folder = path;
+        if (!folder.endsWith(pathSeparator()))
+            folder += pathSeparator();
+        for (const QString &name : FolderEnumerator::plainFiles(folder, QStringLiteral("*.*")))
+            files << folder + name;
+    }
+    return files;
 }

@@ -10,3 +10,7 @@ class EntryList;
 // and in one insertion, so the views are told once. Files whose names a
 // playlist cannot hold are left out; returns how many.
 int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames);
+
+// The files a drop of paths stands for, in order: a file as it is, a folder
+// as the entries the search makes of its plain files with "*.*".
+QStringList droppedFiles(const QStringList &paths);

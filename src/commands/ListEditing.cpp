@@ -1,10 +1,13 @@
 #include "commands/ListEditing.h"
 
+#include "commands/FoundFiles.h"
 #include "commands/PlaylistNames.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "platform/FileDialogControl.h"
 #include "playback/Playback.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,7 +49,17 @@ void ListEditing::AddFile()
         return;
 
     // The chosen files as a list: a name is never split, whatever it holds.
-    const NamesAPlaylistCanHold chosen = namesAPlaylistCanHold(m_dialog.FileNames());
+    addFiles(m_dialog.FileNames());
+}
+
+void ListEditing::AddDroppedFiles(const QStringList &paths)
+{
+    addFiles(droppedFiles(paths));
+}
+
+void ListEditing::addFiles(const QStringList &paths)
+{
+    const NamesAPlaylistCanHold chosen = namesAPlaylistCanHold(paths);
     if (!chosen.paths.isEmpty()) {
         m_state.blnModified = true;
         AddToList(chosen.paths);
@@ -60,8 +73,9 @@ void ListEditing::AddFile()
 
 void ListEditing::AddToList(const QStringList &strSongFileNames)
 {
-    for (const QString &entry : strSongFileNames)
-        m_list.append(entry);
+    // As appending them one by one, with the views told once: a dropped
+    // folder may bring thousands.
+    m_list.appendAll(strSongFileNames);
 }
 
 int ListEditing::takeSnapshot()
@@ -156,4 +170,26 @@ void ListEditing::MoveSelectedDown()
     }
     if (i == n - 1)
         appendFromSnapshot(n - 1, m_scratch.isMarked(n - 1));
+}
+
+void ListEditing::MoveSelectedTo(int row)
+{
+    EntryListBatch scratchBatch(m_scratch);
+    EntryListBatch listBatch(m_list);
+    const int n = takeSnapshot();
+    row = std::clamp(row, 0, n);
+
+    // The unmarked entries ahead of the place, the block, then the rest.
+    for (int k = 0; k < row; ++k) {
+        if (!m_scratch.isMarked(k))
+            appendFromSnapshot(k);
+    }
+    for (int k = 0; k < n; ++k) {
+        if (m_scratch.isMarked(k))
+            appendFromSnapshot(k, true);
+    }
+    for (int k = row; k < n; ++k) {
+        if (!m_scratch.isMarked(k))
+            appendFromSnapshot(k);
+    }
 }

@@ -9,7 +9,8 @@ class Playback;
 struct DocumentState;
 
 // The commands that change the entry list by picking files or by the marks:
-// Add, Remove, Up and Down.
+// Add, Remove, Up and Down, and the dropping of files and of the marked
+// entries on the list.
 //
 // Remove, Up and Down never edit the entry list in place: they copy it with
 // its marks into the scratch list, empty it and append the entries back in
@@ -26,11 +27,22 @@ public:
     void AddFile();
     // Appends each path as an entry, in order.
     void AddToList(const QStringList &strSongFileNames);
+    // Adds dropped files as AddFile adds the chosen ones; a dropped folder
+    // stands for its plain files, as the folder search finds them with
+    // "*.*".
+    void AddDroppedFiles(const QStringList &paths);
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
+    // Moves the marked entries, as one block in their order and still
+    // marked, in front of entry row (row = the count: to the end), row
+    // counting the entries as they stand before the move.
+    void MoveSelectedTo(int row);
 
 private:
+    // Appends the files, sets the state, plays the last one and tells the
+    // user of files left out.
+    void addFiles(const QStringList &paths);
     // Copies every entry and its mark into the scratch list, empties the
     // entry list and returns the number of entries copied.
     int takeSnapshot();

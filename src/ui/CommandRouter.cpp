@@ -47,6 +47,8 @@ const CodeRoute kEditRoutes[] = {
     {CommandRouter::EditRemoveCode, &CommandRouter::Commands::EditRemove},
     {CommandRouter::EditSearchCode, &CommandRouter::Commands::EditSearch},
     {CommandRouter::EditClearCode, &CommandRouter::Commands::EditClear},
+    {CommandRouter::EditUndoCode, &CommandRouter::Commands::EditUndo},
+    {CommandRouter::EditRedoCode, &CommandRouter::Commands::EditRedo},
 };
 
 const CodeRoute kHelpRoutes[] = {

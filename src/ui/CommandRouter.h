@@ -17,7 +17,9 @@ public:
         EditAddCode = 30,
         EditRemoveCode = 40,
         EditSearchCode = 60,
-        EditClearCode = 70
+        EditClearCode = 70,
+        EditUndoCode = 90,
+        EditRedoCode = 100
     };
     // Help command codes.
     enum HelpCode { HelpAboutCode = 0 };
@@ -38,6 +40,8 @@ public:
         Command EditRemove;
         Command EditSearch;
         Command EditClear;
+        Command EditUndo;
+        Command EditRedo;
 
         Command HelpAbout;
     };

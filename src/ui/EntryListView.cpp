@@ -2,13 +2,24 @@
 
 #include "document/EntryList.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace {
+
+// What a drag of the marked entries carries: not the entries, which stay in
+// the list, but which view in which process they come from.
+const QString kMarkedEntriesFormat = QStringLiteral("application/x-quorvale-marked-entries");
 
 // Draws an entry as selected when its mark is set, and with a dotted focus
 // frame when it is the current entry of a focused list. The frame is drawn
@@ -57,6 +68,10 @@ EntryListView::EntryListView(QWidget *parent) : QListView(parent)
     setItemDelegate(new EntryDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setFocusPolicy(Qt::StrongFocus);
+    // Drops arrive at the viewport; the view handles them itself.
+    viewport()->setAcceptDrops(true);
+    m_dragScroll.setInterval(50);
+    connect(&m_dragScroll, &QTimer::timeout, this, &EntryListView::scrollWhileDragging);
 }
 
 void EntryListView::setEntryList(EntryList *list)
@@ -117,6 +132,7 @@ void EntryListView::mousePressEvent(QMouseEvent *event)
         return;
     }
     const Qt::KeyboardModifiers mods = event->modifiers();
+    m_pressedOnMark = -1;
     if (mods & Qt::ShiftModifier) {
         const int anchor = m_anchor >= 0 ? m_anchor : row;
         if (mods & Qt::ControlModifier)
@@ -126,17 +142,31 @@ void EntryListView::mousePressEvent(QMouseEvent *event)
     } else if (mods & Qt::ControlModifier) {
         m_list->setMarked(row, !m_list->isMarked(row));
         m_anchor = row;
+    } else if (m_list->isMarked(row)) {
+        // The marks must stay until it is clear whether this is a click or
+        // the start of a drag of the marked entries.
+        m_pressedOnMark = row;
+        m_pressPos = event->position().toPoint();
     } else {
         m_list->markOnlyRange(row, row);
         m_anchor = row;
     }
     m_list->setCurrent(row);
-    m_dragging = !(mods & Qt::ControlModifier);
+    m_dragging = !(mods & Qt::ControlModifier) && m_pressedOnMark < 0;
     event->accept();
 }
 
 void EntryListView::mouseMoveEvent(QMouseEvent *event)
 {
+    if (m_list && m_pressedOnMark >= 0) {
+        const QPoint moved = event->position().toPoint() - m_pressPos;
+        if ((event->buttons() & Qt::LeftButton) && moved.manhattanLength() >= QApplication::startDragDistance()) {
+            m_pressedOnMark = -1;
+            dragMarkedEntries();
+        }
+        event->accept();
+        return;
+    }
     if (!m_list || !m_dragging || !(event->buttons() & Qt::LeftButton)) {
         event->accept();
         return;
@@ -157,6 +187,12 @@ void EntryListView::mouseMoveEvent(QMouseEvent *event)
 
 void EntryListView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_list && m_pressedOnMark >= 0) {
+        // No drag after all: a plain click.
+        m_list->markOnlyRange(m_pressedOnMark, m_pressedOnMark);
+        m_anchor = m_pressedOnMark;
+    }
+    m_pressedOnMark = -1;
     m_dragging = false;
     event->accept();
 }
@@ -272,4 +308,170 @@ void EntryListView::focusOutEvent(QFocusEvent *event)
 {
     QListView::focusOutEvent(event);
     viewport()->update();
+}
+
+QByteArray EntryListView::dragToken() const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ':'
+           + QByteArray::number(quintptr(this), 16);
+}
+
+QMimeData *EntryListView::markedEntriesData() const
+{
+    auto *data = new QMimeData;
+    data->setData(kMarkedEntriesFormat, dragToken());
+    return data;
+}
+
+void EntryListView::dragMarkedEntries()
+{
+    auto *drag = new QDrag(this);
+    drag->setMimeData(markedEntriesData());
+    // Runs until the entries are dropped or the drag is given up; the drop
+    // itself is handled by dropEvent.
+    drag->exec(Qt::MoveAction);
+}
+
+EntryListView::Drop EntryListView::dropKind(const QDropEvent *event) const
+{
+    if (!m_list)
+        return Drop::None;
+    const QMimeData *data = event->mimeData();
+    if (data->hasFormat(kMarkedEntriesFormat))
+        return data->data(kMarkedEntriesFormat) == dragToken() ? Drop::MarkedEntries : Drop::None;
+    if (data->hasUrls()) {
+        const QList<QUrl> urls = data->urls();
+        for (const QUrl &url : urls) {
+            if (url.isLocalFile())
+                return Drop::Files;
+        }
+    }
+    return Drop::None;
+}
+
+// Files from elsewhere are only ever copied from: accepting a move would
+// tell the file manager to delete what was dropped.
+static bool acceptWithoutMove(QDropEvent *event)
+{
+    for (const Qt::DropAction action : {Qt::CopyAction, Qt::LinkAction}) {
+        if (event->possibleActions() & action) {
+            event->setDropAction(action);
+            event->accept();
+            return true;
+        }
+    }
+    event->ignore();
+    return false;
+}
+
+int EntryListView::dropRowAt(const QPoint &pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    if (!index.isValid())
+        return pos.y() < 0 ? 0 : m_list->count();
+    const QRect rect = visualRect(index);
+    return pos.y() < rect.center().y() ? index.row() : index.row() + 1;
+}
+
+void EntryListView::setDropRow(int row)
+{
+    if (row == m_dropRow)
+        return;
+    m_dropRow = row;
+    viewport()->update();
+}
+
+void EntryListView::dragEnterEvent(QDragEnterEvent *event)
+{
+    dragMoveEvent(event);
+}
+
+void EntryListView::dragMoveEvent(QDragMoveEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    switch (dropKind(event)) {
+    case Drop::MarkedEntries:
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        setDropRow(dropRowAt(pos));
+        // Near the top or the bottom the list scrolls, so the entries can
+        // be taken anywhere in a long list.
+        m_dragPos = pos;
+        m_dragScrollStep = pos.y() < autoScrollMargin()                            ? -1
+                           : viewport()->height() - pos.y() < autoScrollMargin() ? 1
+                                                                                  : 0;
+        if (m_dragScrollStep == 0) {
+            m_dragScroll.stop();
+        } else if (!m_dragScroll.isActive()) {
+            m_dragScrollTicks = 0;
+            m_dragScroll.start();
+        }
+        return;
+    case Drop::Files:
+        acceptWithoutMove(event);
+        return;
+    case Drop::None:
+        event->ignore();
+        return;
+    }
+}
+
+void EntryListView::scrollWhileDragging()
+{
+    QScrollBar *bar = verticalScrollBar();
+    const int before = bar->value();
+    m_dragScrollTicks = std::min(m_dragScrollTicks + 1, std::max(1, bar->pageStep()));
+    bar->setValue(before + m_dragScrollStep * m_dragScrollTicks * bar->singleStep());
+    if (bar->value() == before)
+        m_dragScroll.stop();
+    setDropRow(dropRowAt(m_dragPos));
+}
+
+void EntryListView::dragLeaveEvent(QDragLeaveEvent *event)
+{
+    m_dragScroll.stop();
+    setDropRow(-1);
+    event->accept();
+}
+
+void EntryListView::dropEvent(QDropEvent *event)
+{
+    m_dragScroll.stop();
+    setDropRow(-1);
+    const Drop kind = dropKind(event);
+    // The command runs once the drop is over: it may ask the user
+    // something, and the source of the drag is waiting meanwhile.
+    if (kind == Drop::MarkedEntries) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        const int row = dropRowAt(event->position().toPoint());
+        QMetaObject::invokeMethod(this, [this, row] { emit markedEntriesDropped(row); }, Qt::QueuedConnection);
+    } else if (kind == Drop::Files && acceptWithoutMove(event)) {
+        QStringList paths;
+        const QList<QUrl> urls = event->mimeData()->urls();
+        for (const QUrl &url : urls) {
+            if (url.isLocalFile())
+                paths << QDir::toNativeSeparators(url.toLocalFile());
+        }
+        QMetaObject::invokeMethod(this, [this, paths] { emit filesDropped(paths); }, Qt::QueuedConnection);
+    } else {
+        event->ignore();
+    }
+}
+
+void EntryListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    if (m_dropRow < 0 || !m_list)
+        return;
+    // A line where the dragged entries would land.
+    const int count = m_list->count();
+    int y = 0;
+    if (m_dropRow < count)
+        y = visualRect(m_list->index(m_dropRow)).top();
+    else if (count > 0)
+        y = visualRect(m_list->index(count - 1)).bottom() + 1;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Text), 2));
+    painter.drawLine(0, y, viewport()->width(), y);
 }

@@ -80,6 +80,7 @@ struct MenuItemLayout {
     int code;
     const char *caption; // null for a separator
     const char *shortcut;
+    const char *otherShortcut = nullptr;
 };
 
 const MenuItemLayout kFileMenu[] = {
@@ -100,6 +101,9 @@ const MenuItemLayout kEditMenu[] = {
     {50, nullptr, nullptr},
     {60, "&Search...", "Ctrl+F"},
     {70, "&Clear", "Ctrl+C"},
+    {80, nullptr, nullptr},
+    {90, "&Undo", "Ctrl+Z"},
+    {100, "&Redo", "Ctrl+Y", "Ctrl+Shift+Z"},
 };
 
 const MenuItemLayout kHelpMenu[] = {
@@ -121,11 +125,12 @@ frmMain::frmMain(const Services &services, QWidget *parent)
       m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
       m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox),
       m_playback(m_lstPlayList, m_state, *m_mpPlayer),
+      m_listHistory(m_lstPlayList, m_state),
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
-                         m_playlistFile, m_playback, m_program),
+                         m_playlistFile, m_playback, m_program, m_listHistory),
       m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_messages, m_playback),
       m_folderSearch(m_lstPlayList),
-      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages),
+      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages, m_listHistory),
       m_router(commands())
 {
     initUiResources();
@@ -150,6 +155,10 @@ frmMain::frmMain(const Services &services, QWidget *parent)
             [this] { mnuEditComponents_Click(CommandRouter::EditRemoveCode); });
     connect(m_lstPlayListView, &EntryListView::entryListPlayPressed, this,
             [this] { m_playback.lstPlayList_DblClick(); });
+    connect(m_lstPlayListView, &EntryListView::filesDropped, this,
+            [this](const QStringList &paths) { m_editCommands.Drop(paths); });
+    connect(m_lstPlayListView, &EntryListView::markedEntriesDropped, this,
+            [this](int row) { m_editCommands.MoveTo(row); });
 
     // The client area has a fixed size; the window is that plus the menu bar.
     setFixedSize(sizeHint());
@@ -256,6 +265,8 @@ void frmMain::buildMenus()
                 action = menu->addAction(QString::fromLatin1(item.caption));
                 if (item.shortcut)
                     action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
+                if (item.otherShortcut)
+                    action->setShortcuts({action->shortcut(), QKeySequence(QString::fromLatin1(item.otherShortcut))});
                 // The shortcuts act whichever control has the focus.
                 action->setShortcutContext(Qt::WindowShortcut);
                 const int code = item.code;
@@ -273,6 +284,14 @@ void frmMain::buildMenus()
           &CommandRouter::mnuEditComponents_Click);
     build(QStringLiteral("&Help"), kHelpMenu, int(std::size(kHelpMenu)), m_helpActions,
           &CommandRouter::mnuHelpComponents_Click);
+
+    // Undo and Redo are offered only while there is a step to take.
+    QAction *undo = mnuEditComponents(CommandRouter::EditUndoCode);
+    QAction *redo = mnuEditComponents(CommandRouter::EditRedoCode);
+    undo->setEnabled(m_listHistory.stack().canUndo());
+    redo->setEnabled(m_listHistory.stack().canRedo());
+    connect(&m_listHistory.stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&m_listHistory.stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
 
 static QAction *actionWithCode(const QVector<QAction *> &actions, int code)
@@ -323,6 +342,8 @@ CommandRouter::Commands frmMain::commands()
     commands.EditRemove = [&edit] { edit.Remove(); };
     commands.EditSearch = [&edit] { edit.Search(); };
     commands.EditClear = [&edit] { edit.Clear(); };
+    commands.EditUndo = [&edit] { edit.Undo(); };
+    commands.EditRedo = [&edit] { edit.Redo(); };
     commands.HelpAbout = [this] { ShowAbout(); };
     return commands;
 }
@@ -375,7 +396,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         const QKeySequence pressed(keyEvent->keyCombination());
         for (const QVector<QAction *> *actions : {&m_fileActions, &m_editActions, &m_helpActions}) {
             for (QAction *action : *actions) {
-                if (!action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                if (action->shortcuts().contains(pressed)) {
                     event->ignore();
                     return true;
                 }

@@ -3,6 +3,7 @@
 #include "commands/DocumentCommands.h"
 #include "commands/EditCommands.h"
 #include "commands/ListEditing.h"
+#include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
@@ -118,6 +119,7 @@ private:
     // Procedures
     PlaylistFile m_playlistFile;
     Playback m_playback;
+    ListHistory m_listHistory;
     DocumentCommands m_documentCommands;
     ListEditing m_listEditing;
     FolderSearch m_folderSearch;

@@ -1,4 +1,5 @@
 #include "commands/DocumentCommands.h"
+#include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
@@ -145,7 +146,8 @@ struct Document {
     LoggingPlayer player{state, log};
     Playback playback{list, state, player};
     LoggingProgram program{log};
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program};
+    ListHistory history{list, state};
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program, history};
 
     Document()
     {

@@ -1,6 +1,7 @@
 #include "commands/EditCommands.h"
 #include "commands/FolderSearchDialog.h"
 #include "commands/ListEditing.h"
+#include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "playback/MediaPlayerControl.h"
@@ -44,7 +45,8 @@ struct Edit {
     Playback playback{list, state, player};
     ListEditing editing{list, scratch, state, dialog, messages, playback};
     ScriptedSearch search;
-    EditCommands commands{state, list, editing, search, messages};
+    ListHistory history{list, state};
+    EditCommands commands{state, list, editing, search, messages, history};
 
     void run(const QString &command)
     {

@@ -3,6 +3,7 @@
 #include "document/EntryList.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
+#include "support/EntryListMarks.h"
 #include "support/FakeServices.h"
 
 #include <QRandomGenerator>
@@ -17,28 +18,6 @@ public:
     QStringList sources;
     void setSource(const QString &source) override { sources << source; }
 };
-
-// Lists are written as "A, [B], C": square brackets mark an entry.
-void fill(EntryList &list, const QString &notation)
-{
-    if (notation.isEmpty())
-        return;
-    for (QString item : notation.split(QStringLiteral(", "))) {
-        const bool marked = item.startsWith('[');
-        if (marked)
-            item = item.mid(1, item.size() - 2);
-        list.append(item);
-        list.setMarked(list.lastAppendedIndex(), marked);
-    }
-}
-
-QString notation(const EntryList &list)
-{
-    QStringList items;
-    for (int i = 0; i < list.count(); ++i)
-        items << (list.isMarked(i) ? QStringLiteral("[%1]").arg(list.text(i)) : list.text(i));
-    return items.join(QStringLiteral(", "));
-}
 
 // Everything AddFile and the rebuilding commands work on.
 struct Editing {
@@ -95,14 +74,17 @@ private slots:
     void rebuild();
     void rebuildKeepsSnapshotAndTellsViewsOnce();
     void movesAgreeWithRunSwapping();
+
+    void moveSelectedTo_data();
+    void moveSelectedTo();
 };
 
 void TestListEditing::addToListAppendsEachPathUnchanged()
 {
     Editing e;
-    fill(e.list, "x, [y]");
+    fillNotation(e.list, "x, [y]");
     e.editing.AddToList({"music/a.mp3", "p|q.wav", "x"});
-    QCOMPARE(notation(e.list), QString("x, [y], music/a.mp3, p|q.wav, x"));
+    QCOMPARE(notationOf(e.list), QString("x, [y], music/a.mp3, p|q.wav, x"));
     QCOMPARE(e.list.lastAppendedIndex(), 4);
     QVERIFY(e.player.sources.isEmpty());
 }
@@ -110,7 +92,7 @@ void TestListEditing::addToListAppendsEachPathUnchanged()
 void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
 {
     Editing e;
-    fill(e.list, "old, [kept]");
+    fillNotation(e.list, "old, [kept]");
     e.list.setCurrent(1);
     e.state.strCurrentFile = QStringLiteral("/lists/a.m3u");
     e.state.blnUntitled = false;
@@ -135,7 +117,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     QCOMPARE(e.player.sources, QStringList{e.list.text(4)});
     // Played as playback plays: the focused single mark goes, the played
     // entry is marked.
-    QCOMPARE(notation(e.list), QString("old, kept, /music/a.mp3, /music/b.mp3, [/music/old]"));
+    QCOMPARE(notationOf(e.list), QString("old, kept, /music/a.mp3, /music/b.mp3, [/music/old]"));
     QCOMPARE(e.state.blnModified, true);
     QCOMPARE(e.state.blnListEmpty, false);
     QCOMPARE(e.state.blnUntitled, false);
@@ -153,12 +135,12 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
 void TestListEditing::addFileCancelledChangesNothing()
 {
     Editing e;
-    fill(e.list, "a, [b]");
+    fillNotation(e.list, "a, [b]");
     e.state.intPlayIndex = 1;
     e.editing.AddFile(); // no choice scripted: the user cancels
 
     QCOMPARE(e.dialog.shown.size(), 1);
-    QCOMPARE(notation(e.list), QString("a, [b]"));
+    QCOMPARE(notationOf(e.list), QString("a, [b]"));
     QCOMPARE(e.state.blnModified, false);
     QCOMPARE(e.state.blnListEmpty, true);
     QCOMPARE(e.state.intPlayIndex, 1);
@@ -191,13 +173,13 @@ void TestListEditing::addFileLeavesOutNamesAPlaylistCannotHold()
     QFETCH(QStringList, chosen);
     QFETCH(QString, message);
     Editing e;
-    fill(e.list, "old");
+    fillNotation(e.list, "old");
     e.dialog.choices.enqueue(chosen.first());
     e.dialog.fileLists.enqueue(chosen);
 
     e.editing.AddFile();
 
-    QTEST(notation(e.list), "after");
+    QTEST(notationOf(e.list), "after");
     const bool added = e.list.count() > 1;
     QCOMPARE(e.state.blnModified, added);
     QCOMPARE(e.player.sources.size(), added ? 1 : 0);
@@ -246,10 +228,10 @@ void TestListEditing::rebuild()
     };
     for (const auto &[command, expected] : commands) {
         Editing e;
-        fill(e.list, before);
+        fillNotation(e.list, before);
         e.list.setCurrent(0);
         (e.editing.*command)();
-        QCOMPARE(notation(e.list), expected);
+        QCOMPARE(notationOf(e.list), expected);
         int marked = 0;
         for (int i = 0; i < e.list.count(); ++i)
             marked += e.list.isMarked(i) ? 1 : 0;
@@ -263,8 +245,8 @@ void TestListEditing::rebuild()
 void TestListEditing::rebuildKeepsSnapshotAndTellsViewsOnce()
 {
     Editing e;
-    fill(e.list, "A, [B], C, [D]");
-    fill(e.scratch, "old, [stuff]");
+    fillNotation(e.list, "A, [B], C, [D]");
+    fillNotation(e.scratch, "old, [stuff]");
     QSignalSpy reset(&e.list, &QAbstractItemModel::modelReset);
     QSignalSpy inserted(&e.list, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&e.list, &QAbstractItemModel::rowsRemoved);
@@ -272,9 +254,9 @@ void TestListEditing::rebuildKeepsSnapshotAndTellsViewsOnce()
 
     e.editing.MoveSelectedUp();
 
-    QCOMPARE(notation(e.list), QString("[B], A, [D], C"));
+    QCOMPARE(notationOf(e.list), QString("[B], A, [D], C"));
     // The scratch list keeps the copy it was given, marks at the same places.
-    QCOMPARE(notation(e.scratch), QString("A, [B], C, [D]"));
+    QCOMPARE(notationOf(e.scratch), QString("A, [B], C, [D]"));
     QCOMPARE(e.scratch.markedCount(), 2);
     QCOMPARE(reset.count(), 1);
     QCOMPARE(inserted.count() + removed.count() + changed.count(), 0);
@@ -306,6 +288,46 @@ void TestListEditing::movesAgreeWithRunSwapping()
             }
         }
     }
+}
+
+void TestListEditing::moveSelectedTo_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("block to the top") << "A, B, [C], [D], E" << 0 << "[C], [D], A, B, E";
+    QTest::newRow("block to the end") << "A, [B], [C], D, E" << 5 << "A, D, E, [B], [C]";
+    QTest::newRow("several runs gather in their order")
+        << "[A], B, [C], D, [E], F" << 4 << "B, D, [A], [C], [E], F";
+    QTest::newRow("runs gather at the first run") << "A, [B], C, [D], E" << 1 << "A, [B], [D], C, E";
+    QTest::newRow("runs gather at the last run") << "A, [B], C, [D], E" << 4 << "A, C, [B], [D], E";
+    QTest::newRow("dropped inside the block") << "A, [B], [C], D" << 2 << "A, [B], [C], D";
+    QTest::newRow("past the end is the end") << "[A], B" << 9 << "B, [A]";
+    QTest::newRow("before the start is the start") << "A, [B]" << -3 << "[B], A";
+    QTest::newRow("nothing marked") << "A, B" << 1 << "A, B";
+    QTest::newRow("empty list") << "" << 0 << "";
+    QTest::newRow("duplicates keep their own marks") << "A, [A], A, []" << 0 << "[A], [], A, A";
+}
+
+void TestListEditing::moveSelectedTo()
+{
+    QFETCH(QString, before);
+    QFETCH(int, row);
+    Editing e;
+    fillNotation(e.list, before);
+    QSignalSpy reset(&e.list, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&e.list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&e.list, &QAbstractItemModel::dataChanged);
+
+    e.editing.MoveSelectedTo(row);
+
+    QTEST(notationOf(e.list), "after");
+    QCOMPARE(e.list.markedCount(), int(before.count('[')));
+    // One rebuild through the scratch list, the views told once.
+    QCOMPARE(notationOf(e.scratch), before);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(inserted.count() + changed.count(), 0);
+    QCOMPARE(e.state.blnModified, false);
 }
 
 QTEST_GUILESS_MAIN(TestListEditing)

@@ -367,6 +367,41 @@ def clear_from_text_box_then_close_asks(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def clear_then_undo_brings_the_list_back(display):
+    folder = tempfile.mkdtemp(dir=WORK)
+    playlist, paths = make_playlist(folder, ["one.wav", "two.wav", "three.wav"])
+    target = os.path.join(folder, "back.m3u")
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        program.focus(main)
+        program.keys("ctrl+c")  # Clear
+        # The list is empty now: Save As refuses it.
+        program.keys("alt+a")
+        refusal = program.window(lambda w: w[3] == "Quorvale" and w[0] != main[0], "the List Is Empty message")
+        program.focus(refusal)
+        program.keys("Return")
+        wait_for(lambda: not [w for w in program.windows() if w[0] == refusal[0]], 5, "the message to close")
+        program.focus(main)
+        program.keys("ctrl+z")  # Undo
+        time.sleep(0.3)
+        display.screenshot("e2e-undo-clear")
+        program.keys("alt+a")
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+        program.focus(dialog)
+        program.type(target)
+        program.keys("Return")
+        wait_for(lambda: os.path.exists(target), 10, "the playlist to be written")
+        time.sleep(0.3)
+        with open(target, "rb") as written:
+            data = written.read()
+        expected = b"".join(p.encode() + b"\r\n" for p in paths)
+        check(data == expected, "m3u bytes differ:\n%r\nexpected\n%r" % (data, expected))
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def close_box_with_changes_asks_yes_or_no(display):
     program, main = started_main_window(display)
     try:
@@ -529,6 +564,7 @@ SCENARIOS = [
     open_shows_entries_and_plays_the_first,
     shift_up_then_save_as_pls,
     clear_from_text_box_then_close_asks,
+    clear_then_undo_brings_the_list_back,
     close_box_with_changes_asks_yes_or_no,
     yes_then_cancelled_save_keeps_the_list,
     save_past_the_file_size_limit_fails_with_a_message,

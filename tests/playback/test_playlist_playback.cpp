@@ -1,4 +1,5 @@
 #include "commands/DocumentCommands.h"
+#include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
@@ -35,7 +36,8 @@ struct Window {
     MediaPlayerWidget player;
     PlaylistFile file{list, state, txtFileName};
     Playback playback{list, state, player};
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program};
+    ListHistory history{list, state};
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program, history};
 
     Window()
     {
@@ -100,7 +102,8 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     QVERIFY(player.muteButton()->isChecked());
     PlaylistFile file(list, state, txtFileName);
     Playback playback(list, state, player);
-    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program);
+    ListHistory history(list, state);
+    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program, history);
 
     QList<int> advancedTo;
     QStringList sources;

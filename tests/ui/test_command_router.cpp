@@ -21,6 +21,8 @@ CommandRouter::Commands recordingCommands(QStringList &calls)
     commands.EditRemove = record("EditRemove");
     commands.EditSearch = record("EditSearch");
     commands.EditClear = record("EditClear");
+    commands.EditUndo = record("EditUndo");
+    commands.EditRedo = record("EditRedo");
     commands.HelpAbout = record("HelpAbout");
     return commands;
 }
@@ -117,7 +119,10 @@ void TestCommandRouter::editRouting_data()
     QTest::newRow("50 separator") << 50 << QStringList{};
     QTest::newRow("60 Search") << 60 << QStringList{"EditSearch"};
     QTest::newRow("70 Clear") << 70 << QStringList{"EditClear"};
-    QTest::newRow("80 unknown") << 80 << QStringList{};
+    QTest::newRow("80 separator") << 80 << QStringList{};
+    QTest::newRow("90 Undo") << 90 << QStringList{"EditUndo"};
+    QTest::newRow("100 Redo") << 100 << QStringList{"EditRedo"};
+    QTest::newRow("110 unknown") << 110 << QStringList{};
     QTest::newRow("5 unknown") << 5 << QStringList{};
 }
 

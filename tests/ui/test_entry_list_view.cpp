@@ -2,6 +2,8 @@
 #include "support/EntryListMarks.h"
 #include "ui/EntryListView.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -21,6 +23,7 @@ private slots:
     void doubleClickIsReported();
     void enterAndEscapeAreLeftToTheWindow();
     void marksSetByCommandsAreDrawnFromTheList();
+    void pressOnAMarkedEntryClicksOnReleaseUnlessItDrags();
 
 private:
     void click(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -161,6 +164,48 @@ void TestEntryListView::marksSetByCommandsAreDrawnFromTheList()
     m_list->clear();
     QCOMPARE(m_list->current(), -1);
     QVERIFY(!m_view->currentIndex().isValid());
+}
+
+void TestEntryListView::pressOnAMarkedEntryClicksOnReleaseUnlessItDrags()
+{
+    QWidget *viewport = m_view->viewport();
+    const QPoint point = m_view->visualRect(m_list->index(3)).center();
+    auto mark = [this] {
+        m_list->unmarkAll();
+        for (int row : {2, 3, 5})
+            m_list->setMarked(row, true);
+    };
+
+    // The marks stay while the button is down: it may be the start of a
+    // drag of all of them. Let go without moving, it is a plain click.
+    mark();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(marksOf(*m_list), QString("..xx.x.."));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, point);
+    QCOMPARE(marksOf(*m_list), QString("...x...."));
+    QCOMPARE(m_list->current(), 3);
+
+    // Moved far enough, it is a drag (which this platform ends at once):
+    // the marks stay, and letting go is no click.
+    mark();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, point);
+    const QPoint away = point + QPoint(0, 3 * QApplication::startDragDistance());
+    QMouseEvent move(QEvent::MouseMove, away, viewport->mapToGlobal(away), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, away);
+    QCOMPARE(marksOf(*m_list), QString("..xx.x.."));
+
+    // A press on an unmarked entry still marks at once, and dragging from
+    // there marks the range.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, m_view->visualRect(m_list->index(1)).center());
+    QCOMPARE(marksOf(*m_list), QString(".x......"));
+    const QPoint down = m_view->visualRect(m_list->index(4)).center();
+    QMouseEvent extend(QEvent::MouseMove, down, viewport->mapToGlobal(down), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &extend);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, down);
+    QCOMPARE(marksOf(*m_list), QString(".xxxx..."));
 }
 
 QTEST_MAIN(TestEntryListView)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QBitArray>
+#include <QVector>
+
+// The ways the marked entries can be moved as a whole.
+enum class MoveKind {
+    Up,    // every run one place towards the top
+    Down,  // every run one place towards the bottom
+    ToRow, // all marked entries, as one block in their order, to one place
+};
+
+// Where a move puts each entry, worked out from the marks alone: entry k of
+// the list after the move is entry order[k] of the list before it. For
+// ToRow, row is the place in the list before the move (0 to its count) in
+// front of which the block lands.
+//
+// The history keeps a move as its marks and recomputes this, rather than
+// keeping the texts it moved. Linear in the number of entries.
+QVector<int> movedOrder(const QBitArray &marks, MoveKind kind, int row = 0);
+
+// Whether an order leaves every entry where it was.
+bool keepsEveryEntryInPlace(const QVector<int> &order);

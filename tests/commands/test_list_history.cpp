@@ -1,0 +1,374 @@
+#include "commands/DocumentCommands.h"
+#include "commands/EditCommands.h"
+#include "commands/FolderSearchDialog.h"
+#include "commands/FoundFiles.h"
+#include "commands/ListEditing.h"
+#include "commands/ListHistory.h"
+#include "commands/MovedOrder.h"
+#include "document/DocumentState.h"
+#include "document/EntryList.h"
+#include "document/PlaylistStore.h"
+#include "document/TextBox.h"
+#include "playback/MediaPlayerControl.h"
+#include "playback/Playback.h"
+#include "support/EntryListMarks.h"
+#include "support/FakeServices.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+// Undo and redo of every command that changes the entry list, and how the
+// modified flag follows the place in the history where the list was last
+// opened or saved.
+//
+// A state is written as the list (see EntryListMarks.h), "|", then the
+// flags: M/m modified, U/u untitled, E/e list empty.
+
+namespace {
+
+class RecordingPlayer : public MediaPlayerControl {
+public:
+    QStringList sources;
+    void setSource(const QString &source) override { sources << source; }
+};
+
+// A search whose user finds what the test says.
+class ScriptedSearch : public FolderSearchDialog {
+public:
+    EntryList &list;
+    QStringList found;
+    explicit ScriptedSearch(EntryList &lstPlayList) : list(lstPlayList) {}
+    int DoSearch() override { return appendFoundFiles(list, QStringLiteral("/found/"), found); }
+};
+
+// Playlist files in memory; a path in `failing` cannot be written.
+class MemoryStore : public PlaylistStore {
+public:
+    MemoryStore(DocumentState &state, EntryList &list) : m_state(state), m_list(list) {}
+    QHash<QString, QStringList> files;
+    QStringList failing;
+
+    PlaylistFileResult ReadFile() override
+    {
+        m_list.clear();
+        for (const QString &entry : files.value(m_state.strCurrentFile))
+            m_list.append(entry);
+        return {};
+    }
+    PlaylistFileResult WriteFile() override
+    {
+        if (failing.contains(m_state.strCurrentFile))
+            return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
+        QStringList entries;
+        for (int i = 0; i < m_list.count(); ++i)
+            entries << m_list.text(i);
+        files.insert(m_state.strCurrentFile, entries);
+        return {};
+    }
+
+private:
+    DocumentState &m_state;
+    EntryList &m_list;
+};
+
+struct Window {
+    EntryList list;
+    EntryList scratch;
+    DocumentState state;
+    PlainTextBox txtFileName;
+    ScriptedFileDialog dialog;
+    ScriptedMessageBoxes messages;
+    RecordingPlayer player;
+    RecordingProgram program;
+    Playback playback{list, state, player};
+    ListEditing editing{list, scratch, state, dialog, messages, playback};
+    ScriptedSearch search{list};
+    MemoryStore store{state, list};
+    ListHistory history{list, state};
+    EditCommands edit{state, list, editing, search, messages, history};
+    DocumentCommands document{state, list, txtFileName, dialog, messages, store, playback, program, history};
+
+    // A document as Open or New leaves it, with the flags given.
+    void begin(const QString &entries, const QString &flags)
+    {
+        fillNotation(list, entries);
+        state.blnModified = flags.at(0) == 'M';
+        state.blnUntitled = flags.at(1) == 'U';
+        state.blnListEmpty = flags.at(2) == 'E';
+        state.strCurrentFile = QStringLiteral("/p/list.m3u");
+        history.startAfresh();
+    }
+
+    QString now() const
+    {
+        return notationOf(list) + '|' + (state.blnModified ? 'M' : 'm') + (state.blnUntitled ? 'U' : 'u')
+               + (state.blnListEmpty ? 'E' : 'e');
+    }
+
+    void run(const QString &command)
+    {
+        if (command == "Up") {
+            edit.Up();
+        } else if (command == "Down") {
+            edit.Down();
+        } else if (command == "Add") {
+            dialog.choices.enqueue("/m|x.wav|y.wav");
+            dialog.fileLists.enqueue({"/m/x.wav", "/m/y.wav"});
+            edit.Add();
+        } else if (command == "Add, cancelled") {
+            edit.Add();
+        } else if (command == "Remove") {
+            edit.Remove();
+        } else if (command == "Search") {
+            search.found = QStringList{"1.wav", "2.wav"};
+            edit.Search();
+        } else if (command == "Search, nothing found") {
+            search.found.clear();
+            edit.Search();
+        } else if (command == "Clear") {
+            edit.Clear();
+        } else if (command == "Drop") {
+            edit.Drop({"/m/p.wav", "/m/q\nr.wav"});
+        } else if (command.startsWith("MoveTo ")) {
+            edit.MoveTo(command.mid(7).toInt());
+        } else {
+            QFAIL(qPrintable("unknown command " + command));
+        }
+    }
+
+    // The user clicks about between steps: undo and redo must not depend
+    // on the marks as they find them.
+    void clickAbout()
+    {
+        list.unmarkAll();
+        if (list.count() > 1)
+            list.setMarked(0, true);
+    }
+};
+
+} // namespace
+
+class TestListHistory : public QObject {
+    Q_OBJECT
+
+private slots:
+    void undoAndRedoEachCommand_data();
+    void undoAndRedoEachCommand();
+    void manyStepsDeep();
+    void theSavedPlaceIsNotModified();
+    void newAndOpenStartAnEmptyHistory();
+    void movedOrderAgreesWithTheCommands();
+};
+
+void TestListHistory::undoAndRedoEachCommand_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<bool>("recorded");
+
+    const QString opened = "A, [B], C, [D], E|mue";
+    QTest::newRow("Up") << opened << "Up" << "[B], A, [D], C, E|Mue" << true;
+    QTest::newRow("Down") << opened << "Down" << "A, C, [B], E, [D]|Mue" << true;
+    QTest::newRow("Remove") << opened << "Remove" << "A, C, E|Mue" << true;
+    QTest::newRow("Clear") << opened << "Clear" << "|MuE" << true;
+    // Adding plays the last file added, which changes the marks too.
+    QTest::newRow("Add") << opened << "Add" << "A, B, C, D, E, /m/x.wav, [/m/y.wav]|Mue" << true;
+    QTest::newRow("Search") << opened << "Search" << "A, [B], C, [D], E, /found/1.wav, /found/2.wav|Mue" << true;
+    QTest::newRow("Drop, one name left out") << opened << "Drop" << "A, B, C, D, E, [/m/p.wav]|Mue" << true;
+    QTest::newRow("drag to the top") << opened << "MoveTo 0" << "[B], [D], A, C, E|Mue" << true;
+    QTest::newRow("drag to the end") << opened << "MoveTo 5" << "A, C, E, [B], [D]|Mue" << true;
+    QTest::newRow("drag between the runs") << opened << "MoveTo 3" << "A, C, [B], [D], E|Mue" << true;
+
+    // Back to an empty new list, flag and all.
+    QTest::newRow("Add to a new list") << "|mUE" << "Add" << "/m/x.wav, [/m/y.wav]|MUe" << true;
+    QTest::newRow("Search on a new list") << "|mUE" << "Search" << "/found/1.wav, /found/2.wav|MUe" << true;
+    // Only the flag changes: Save refused the list before, and does again.
+    QTest::newRow("Clear of an empty opened list") << "|mue" << "Clear" << "|MuE" << true;
+
+    // Commands that ran but changed no entry leave nothing to undo.
+    QTest::newRow("Up, nothing marked") << "A, B|mue" << "Up" << "A, B|Mue" << false;
+    QTest::newRow("Down, run at the bottom") << "A, [B]|mue" << "Down" << "A, [B]|Mue" << false;
+    QTest::newRow("Remove, nothing marked") << "A, B|mue" << "Remove" << "A, B|Mue" << false;
+    QTest::newRow("Search, nothing found") << opened << "Search, nothing found" << "A, [B], C, [D], E|Mue" << false;
+    QTest::newRow("Add, cancelled") << opened << "Add, cancelled" << opened << false;
+    QTest::newRow("drag dropped where it was") << "A, [B], C|mue" << "MoveTo 2" << "A, [B], C|mue" << false;
+}
+
+void TestListHistory::undoAndRedoEachCommand()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, command);
+    QFETCH(QString, after);
+    QFETCH(bool, recorded);
+    Window w;
+    const int bar = int(before.indexOf('|'));
+    w.begin(before.left(bar), before.mid(bar + 1));
+    QCOMPARE(w.now(), before);
+
+    w.run(command);
+    QCOMPARE(w.now(), after);
+    QCOMPARE(w.history.stack().canUndo(), recorded);
+    const QStringList played = w.player.sources;
+    const int told = int(w.messages.asked.size());
+    const int playIndex = w.state.intPlayIndex;
+
+    w.clickAbout();
+    w.edit.Undo();
+    if (!recorded) {
+        // Nothing to undo: the flags stay as the command left them.
+        QCOMPARE(w.now().section('|', 1), after.section('|', 1));
+        return;
+    }
+    // Back where the list was opened: not modified.
+    QCOMPARE(w.now(), before);
+    QVERIFY(w.history.stack().canRedo());
+
+    w.clickAbout();
+    w.edit.Redo();
+    QCOMPARE(w.now(), after);
+    w.clickAbout();
+    w.edit.Undo();
+    QCOMPARE(w.now(), before);
+
+    // Undo and redo neither play nor ask anything.
+    QCOMPARE(w.player.sources, played);
+    QCOMPARE(int(w.messages.asked.size()), told);
+    QCOMPARE(w.state.intPlayIndex, playIndex);
+}
+
+void TestListHistory::manyStepsDeep()
+{
+    Window w;
+    w.begin("A, [B], C, [D], E", "mue");
+    const QStringList commands{"Up", "MoveTo 5", "Add", "Remove", "Search", "Drop", "Down", "MoveTo 3", "Clear",
+                               "Add"};
+    // The user clicks about between the commands; an undo brings back the
+    // marks as they were just before its command ran.
+    QStringList before;
+    QStringList after;
+    for (const QString &command : commands) {
+        before << w.now();
+        w.run(command);
+        after << w.now();
+        QVERIFY2(w.history.stack().count() == after.size(), qPrintable(command));
+        w.clickAbout();
+    }
+
+    for (int k = int(commands.size()) - 1; k >= 0; --k) {
+        w.edit.Undo();
+        QCOMPARE(w.now(), before[k]);
+        w.clickAbout();
+    }
+    QVERIFY(!w.history.stack().canUndo());
+    QCOMPARE(w.state.blnModified, false);
+    for (int k = 0; k < commands.size(); ++k) {
+        w.edit.Redo();
+        QCOMPARE(w.now(), after[k]);
+        w.clickAbout();
+    }
+    QVERIFY(!w.history.stack().canRedo());
+}
+
+void TestListHistory::theSavedPlaceIsNotModified()
+{
+    Window w;
+    w.begin("A, [B], C", "mue");
+    w.edit.Up();
+    w.document.FileSave();
+    QCOMPARE(w.store.files.value("/p/list.m3u"), (QStringList{"B", "A", "C"}));
+    QCOMPARE(w.now(), QString("[B], A, C|mue"));
+
+    w.edit.Down();
+    QCOMPARE(w.state.blnModified, true);
+    w.edit.Undo();
+    QCOMPARE(w.now(), QString("[B], A, C|mue")); // as saved
+    w.edit.Undo();
+    QCOMPARE(w.now(), QString("A, [B], C|Mue")); // as opened, but not as saved
+    w.edit.Redo();
+    QCOMPARE(w.state.blnModified, false);
+
+    // A new step from the saved place leaves it behind; undoing it returns.
+    w.list.setMarked(2, true);
+    w.edit.Remove();
+    QCOMPARE(w.now(), QString("A|Mue"));
+    QVERIFY(!w.history.stack().canRedo());
+    w.edit.Undo();
+    QCOMPARE(w.now(), QString("[B], A, [C]|mue"));
+
+    // A write that failed may have left the file as neither: no place in the
+    // history counts as saved any more.
+    w.store.failing << "/p/list.m3u";
+    w.edit.Up();
+    w.document.FileSave();
+    QCOMPARE(w.now(), QString("[B], [C], A|Mue"));
+    w.edit.Undo();
+    QCOMPARE(w.now(), QString("[B], A, [C]|Mue"));
+    w.edit.Redo();
+    QCOMPARE(w.now(), QString("[B], [C], A|Mue"));
+}
+
+void TestListHistory::newAndOpenStartAnEmptyHistory()
+{
+    Window w;
+    w.begin("A, [B]", "mue");
+    w.edit.Up();
+    w.edit.Down();
+    w.edit.Undo();
+    QVERIFY(w.history.stack().canUndo());
+    QVERIFY(w.history.stack().canRedo());
+
+    w.messages.answers.enqueue(MessageBoxes::No); // don't save
+    w.document.FileNew();
+    QVERIFY(!w.history.stack().canUndo());
+    QVERIFY(!w.history.stack().canRedo());
+    QCOMPARE(w.now(), QString("|mUE"));
+
+    w.search.found = QStringList{"1.wav"};
+    w.edit.Search();
+    w.edit.Search();
+    QCOMPARE(w.history.stack().count(), 2);
+    w.store.files.insert("/p/other.m3u", {"X", "Y"});
+    w.messages.answers.enqueue(MessageBoxes::No);
+    w.dialog.choices.enqueue("/p/other.m3u");
+    w.document.MenuFileOpen();
+    QVERIFY(!w.history.stack().canUndo());
+    // Nothing to undo: the opened list stays, unmodified.
+    w.edit.Undo();
+    QCOMPARE(w.now(), QString("[X], Y|mue"));
+}
+
+void TestListHistory::movedOrderAgreesWithTheCommands()
+{
+    // The history keeps a move as its marks and works the order out again;
+    // that order must be the one the command made.
+    QRandomGenerator random(77031);
+    for (int round = 0; round < 60; ++round) {
+        const int n = int(random.bounded(0, 120));
+        const int density = int(random.bounded(1, 100));
+        QBitArray marks(n);
+        for (int i = 0; i < n; ++i)
+            marks.setBit(i, int(random.bounded(100)) < density);
+        const int row = int(random.bounded(0, n + 1));
+        for (const MoveKind kind : {MoveKind::Up, MoveKind::Down, MoveKind::ToRow}) {
+            Window w;
+            for (int i = 0; i < n; ++i) {
+                w.list.append(QString::number(i));
+                w.list.setMarked(i, marks.testBit(i));
+            }
+            if (kind == MoveKind::Up)
+                w.editing.MoveSelectedUp();
+            else if (kind == MoveKind::Down)
+                w.editing.MoveSelectedDown();
+            else
+                w.editing.MoveSelectedTo(row);
+            const QVector<int> order = movedOrder(marks, kind, row);
+            QCOMPARE(order.size(), n);
+            for (int k = 0; k < n; ++k)
+                QCOMPARE(w.list.text(k), QString::number(order[k]));
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestListHistory)
+#include "test_list_history.moc"
