@@ -8,6 +8,7 @@
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramControl.h"
+#include "platform/WorkProgress.h"
 #include "playback/Playback.h"
 
 #include <QDir>
@@ -33,7 +34,7 @@ QString shownPath(const QString &path)
 DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                                    FileDialogControl &fdlgOpenBox, MessageBoxes &messages,
                                    PlaylistStore &file, Playback &playback, ProgramControl &program,
-                                   ListHistory &history)
+                                   ListHistory &history, WorkProgress &progress)
     : m_state(state),
       m_list(lstPlayList),
       m_txtFileName(txtFileName),
@@ -42,7 +43,8 @@ DocumentCommands::DocumentCommands(DocumentState &state, EntryList &lstPlayList,
       m_file(file),
       m_playback(playback),
       m_program(program),
-      m_history(history)
+      m_history(history),
+      m_progress(progress)
 {
 }
 
@@ -133,8 +135,19 @@ void DocumentCommands::MenuFileOpen()
 
 void DocumentCommands::OpenFile(const QString &strFile)
 {
+    const QString before = m_state.strCurrentFile;
     m_state.strCurrentFile = strFile;
-    const PlaylistFileResult read = m_file.ReadFile();
+    PlaylistFileResult read;
+    {
+        WorkProgressScope watch(m_progress, QStringLiteral("Reading the playlist \"%1\"...").arg(shownPath(strFile)));
+        read = m_file.ReadFile([&watch](qint64 done, qint64 total) { return watch.advance(done, total); });
+    }
+    if (read.status == PlaylistFileResult::Status::Stopped) {
+        // The user stopped it: the list, its file and its history stay as
+        // they were before the command.
+        m_state.strCurrentFile = before;
+        return;
+    }
     m_history.startAfresh();
     tellReadFailure(read);
     // Also when the file held no entries: the document is that file now,

@@ -10,6 +10,7 @@ class Playback;
 class PlaylistStore;
 class ProgramControl;
 class TextBox;
+class WorkProgress;
 struct DocumentState;
 struct PlaylistFileResult;
 
@@ -20,13 +21,16 @@ class DocumentCommands {
 public:
     DocumentCommands(DocumentState &state, EntryList &lstPlayList, TextBox &txtFileName,
                      FileDialogControl &fdlgOpenBox, MessageBoxes &messages, PlaylistStore &file,
-                     Playback &playback, ProgramControl &program, ListHistory &history);
+                     Playback &playback, ProgramControl &program, ListHistory &history,
+                     WorkProgress &progress);
 
     // The file types the playlist dialogs offer.
     static QString playlistFilter();
 
     void FileNew();
     void MenuFileOpen();
+    // Reads the playlist and plays its first entry. A long read shows its
+    // progress; when the user stops it, nothing has changed.
     void OpenFile(const QString &strFile);
     void FileSave();
     void FileSaveAs();
@@ -59,4 +63,5 @@ private:
     Playback &m_playback;
     ProgramControl &m_program;
     ListHistory &m_history;
+    WorkProgress &m_progress;
 };

@@ -74,6 +74,24 @@ void EntryList::clear()
         emit currentChanged(m_current);
 }
 
+void EntryList::replaceAll(EntryStore &&entries)
+{
+    if (!inBatch())
+        beginResetModel();
+    m_store = std::move(entries);
+    entries.clear();
+    m_markedCount = 0;
+    for (int i = 0; i < count(); ++i)
+        m_markedCount += m_store.isMarked(i) ? 1 : 0;
+    m_lastAppended = count() - 1;
+    const bool hadCurrent = m_current != -1;
+    m_current = -1;
+    if (!inBatch())
+        endResetModel();
+    if (hadCurrent)
+        emit currentChanged(m_current);
+}
+
 bool EntryList::isMarked(int index) const
 {
     return valid(index) && m_store.isMarked(index);

@@ -79,6 +79,9 @@ public:
     // would, but tells attached views once, by one insertion of the whole
     // range.
     void appendAll(const QStringList &texts);
+    // Replaces every entry with those of entries, which is left empty; no
+    // entry is current. Views are told once.
+    void replaceAll(EntryStore &&entries);
 
 signals:
     void currentChanged(int current);

@@ -54,6 +54,16 @@ bool openForReading(QFile &file, QString &reason)
     return true;
 }
 
+// The entries as the reader finds them, gathered apart from the shown list.
+class StoreEntries : public PlaylistEntrySink {
+public:
+    explicit StoreEntries(EntryStore &store) : m_store(store) {}
+    void appendEntry(EntryText text) override { m_store.append(text); }
+
+private:
+    EntryStore &m_store;
+};
+
 } // namespace
 
 PlaylistFile::PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName)
@@ -61,29 +71,30 @@ PlaylistFile::PlaylistFile(EntryList &lstPlayList, const DocumentState &state, T
 {
 }
 
-PlaylistFileResult PlaylistFile::ReadFile()
+PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
 {
     QFile file(m_state.strCurrentFile);
     QString reason;
     const bool opened = openForReading(file, reason);
     const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
 
-    PlaylistReadResult read;
-    {
-        // Views learn of the new contents once, at the end, rather than once
-        // per entry: a long playlist opens in a moment.
-        EntryListBatch batch(m_list);
-        m_list.clear();
-        m_txtFileName.setText(m_state.strCurrentFile);
-        if (opened) {
-            EntryListEntries entries(m_list);
-            read = format.read(file, entries);
-        }
+    // The entries are read apart and take the list's place only at the end:
+    // the list the user sees stays whole while a long read shows its
+    // progress, and stays as it was when the user stops the read.
+    EntryStore read;
+    PlaylistReadResult result;
+    if (opened) {
+        StoreEntries entries(read);
+        result = format.read(file, entries, progress);
+        if (result.outcome == PlaylistReadResult::Stopped)
+            return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
     }
+    m_list.replaceAll(std::move(read));
+    m_txtFileName.setText(m_state.strCurrentFile);
     if (!opened)
         return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
-    if (!read.finished())
-        return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, read.reason);
+    if (!result.finished())
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, result.reason);
     return {};
 }
 

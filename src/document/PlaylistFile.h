@@ -15,8 +15,9 @@ public:
     PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName);
 
     // Replaces the entry list with the file's entries and shows the path.
-    // When reading fails part of the way, the entries read before stay.
-    PlaylistFileResult ReadFile() override;
+    // When reading fails part of the way, the entries read before stay. When
+    // progress asks to stop, nothing changes.
+    PlaylistFileResult ReadFile(const PlaylistReadProgress &progress = {}) override;
     // Writes every entry to the file. When that fails, the file that was
     // there is left as it was.
     PlaylistFileResult WriteFile() override;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/PlaylistReading.h"
+
 #include <QString>
 
 // How reading or writing the playlist file went: ok, or which step failed
@@ -10,6 +12,7 @@ struct PlaylistFileResult {
         OpenFailed,  // the file could not be opened; nothing was read or written
         ReadFailed,  // reading stopped part of the way; the entries before stay
         WriteFailed, // the file could not be written
+        Stopped,     // the user stopped the reading; nothing was changed
     };
 
     Status status = Status::Ok;
@@ -27,8 +30,10 @@ public:
     virtual ~PlaylistStore() = default;
 
     // Replaces the entry list with the entries of the file named by the
-    // current path, and shows that path.
-    virtual PlaylistFileResult ReadFile() = 0;
+    // current path, and shows that path. Progress is told as the file is
+    // read; when it asks to stop, the list and the path shown stay as they
+    // were.
+    virtual PlaylistFileResult ReadFile(const PlaylistReadProgress &progress) = 0;
     // Writes every entry to the file named by the current path.
     virtual PlaylistFileResult WriteFile() = 0;
 };

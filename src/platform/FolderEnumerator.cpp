@@ -64,14 +64,19 @@ struct Found {
 
 // Straight from the directory stream: the entry's type comes with its name,
 // so only links (and file systems that do not tell) cost a stat.
-std::vector<Found> matchingPlainFiles(const QString &folder, const QString &pattern)
+bool matchingPlainFiles(const QString &folder, const QString &pattern, std::vector<Found> &found,
+                        const FolderEnumerator::Progress &progress)
 {
-    std::vector<Found> found;
     DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
-        return found;
+        return true;
     const int fd = ::dirfd(dir);
+    qint64 lookedAt = 0;
     while (const dirent *entry = ::readdir(dir)) {
+        if (++lookedAt % FolderEnumerator::kProgressNames == 0 && progress && !progress(lookedAt)) {
+            ::closedir(dir);
+            return false;
+        }
         const char *raw = entry->d_name;
         if (raw[0] == '.') // hidden, and the "." and ".." entries
             continue;
@@ -87,24 +92,27 @@ std::vector<Found> matchingPlainFiles(const QString &folder, const QString &patt
             found.emplace_back(std::move(name));
     }
     ::closedir(dir);
-    return found;
+    return true;
 }
 
 #else
 
-std::vector<Found> matchingPlainFiles(const QString &folder, const QString &pattern)
+bool matchingPlainFiles(const QString &folder, const QString &pattern, std::vector<Found> &found,
+                        const FolderEnumerator::Progress &progress)
 {
     // Without QDir::Hidden and QDir::System, QDir::Files leaves out hidden
     // and system files, and follows links to files.
-    std::vector<Found> found;
     QDirIterator it(folder, QDir::Files);
+    qint64 lookedAt = 0;
     while (it.hasNext()) {
         it.next();
+        if (++lookedAt % FolderEnumerator::kProgressNames == 0 && progress && !progress(lookedAt))
+            return false;
         QString name = it.fileName();
         if (matchesWildcard(pattern, name))
             found.emplace_back(std::move(name));
     }
-    return found;
+    return true;
 }
 
 #endif
@@ -113,15 +121,25 @@ std::vector<Found> matchingPlainFiles(const QString &folder, const QString &patt
 
 QStringList FolderEnumerator::plainFiles(const QString &folder, const QString &pattern)
 {
-    if (pattern.isEmpty() || folder.isEmpty())
-        return {};
+    QStringList names;
+    plainFiles(folder, pattern, names, {});
+    return names;
+}
 
-    std::vector<Found> found = matchingPlainFiles(folder, pattern);
+bool FolderEnumerator::plainFiles(const QString &folder, const QString &pattern, QStringList &names,
+                                  const Progress &progress)
+{
+    names.clear();
+    if (pattern.isEmpty() || folder.isEmpty())
+        return true;
+
+    std::vector<Found> found;
+    if (!matchingPlainFiles(folder, pattern, found, progress))
+        return false;
     std::sort(found.begin(), found.end());
 
-    QStringList names;
     names.reserve(qsizetype(found.size()));
     for (auto &entry : found)
         names.append(std::move(entry.name));
-    return names;
+    return true;
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Lists the plain files of one folder whose names match a wildcard pattern
 // (see WildcardMatch.h). Only plain files count: no folders, no hidden
 // files, no sockets, devices, pipes or broken links; a link to a plain file
@@ -17,5 +19,16 @@
 // empty pattern, give no names; nothing is reported.
 class FolderEnumerator {
 public:
+    // Told, now and then while a folder is listed, how many of its names
+    // have been looked at. Returning false stops the listing.
+    using Progress = std::function<bool(qint64 namesLookedAt)>;
+
     static QStringList plainFiles(const QString &folder, const QString &pattern);
+    // As above, into names; returns false, with names empty, when progress
+    // asked to stop.
+    static bool plainFiles(const QString &folder, const QString &pattern, QStringList &names,
+                           const Progress &progress);
+
+    // How often progress is told: after this many names.
+    static constexpr qint64 kProgressNames = 4096;
 };

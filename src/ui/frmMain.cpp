@@ -9,6 +9,7 @@
 #include "ui/EntryListView.h"
 #include "platform/QtFileDialogControl.h"
 #include "platform/QtMessageBoxes.h"
+#include "platform/QtWorkProgress.h"
 #include "ui/ClassicFonts.h"
 #include "ui/EntryListView.h"
 #include "ui/frmAbout.h"
@@ -123,11 +124,12 @@ frmMain::frmMain(const Services &services, QWidget *parent)
       m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this)),
       m_fdlgOpenBox(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
       m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
+      m_progress(serviceOr<QtWorkProgress>(services.progress, m_ownProgress, this)),
       m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox),
       m_playback(m_lstPlayList, m_state, *m_mpPlayer),
       m_listHistory(m_lstPlayList, m_state),
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
-                         m_playlistFile, m_playback, m_program, m_listHistory),
+                         m_playlistFile, m_playback, m_program, m_listHistory, m_progress),
       m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_messages, m_playback),
       m_folderSearch(m_lstPlayList),
       m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages, m_listHistory),

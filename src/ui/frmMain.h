@@ -26,13 +26,15 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class WorkProgress;
 
 // What a test may put in place of the main window's real message boxes,
-// file dialog and program end; null means the real one.
+// file dialog, program end and progress dialog; null means the real one.
 struct frmMainServices {
     MessageBoxes *messages = nullptr;
     FileDialogControl *fileDialog = nullptr;
     ProgramControl *program = nullptr;
+    WorkProgress *progress = nullptr;
 };
 
 // The main window: the playlist's path, its entries, the buttons and menus
@@ -112,9 +114,11 @@ private:
     std::unique_ptr<MessageBoxes> m_ownMessages;
     std::unique_ptr<FileDialogControl> m_ownFileDialog;
     std::unique_ptr<ProgramControl> m_ownProgram;
+    std::unique_ptr<WorkProgress> m_ownProgress;
     MessageBoxes &m_messages;
     FileDialogControl &m_fdlgOpenBox;
     ProgramControl &m_program;
+    WorkProgress &m_progress;
 
     // Procedures
     PlaylistFile m_playlistFile;

@@ -4,9 +4,11 @@
 #include "document/EntryList.h"
 #include "platform/FolderEnumerator.h"
 #include "platform/PathSeparator.h"
+#include "platform/QtWorkProgress.h"
 #include "ui/ClassicFonts.h"
 #include "ui/DirectoryList.h"
 #include "ui/DriveList.h"
+#include "ui/InjectedService.h"
 #include "ui/Twips.h"
 
 #include <QCloseEvent>
@@ -25,7 +27,10 @@ constexpr int kClientHeight = 6345;
 
 } // namespace
 
-frmSearch::frmSearch(EntryList &lstPlayList) : QDialog(nullptr), m_list(lstPlayList)
+frmSearch::frmSearch(EntryList &lstPlayList, WorkProgress *progress)
+    : QDialog(nullptr),
+      m_list(lstPlayList),
+      m_progress(serviceOr<QtWorkProgress>(progress, m_ownProgress, this))
 {
     setWindowTitle(QStringLiteral("Choose Options for Searching"));
     // Fixed dialog border: a title and a close box, nothing to minimise or
@@ -44,6 +49,8 @@ frmSearch::frmSearch(EntryList &lstPlayList) : QDialog(nullptr), m_list(lstPlayL
     connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
+
+frmSearch::~frmSearch() = default;
 
 void frmSearch::buildControls()
 {
@@ -148,7 +155,16 @@ void frmSearch::cmdOk_Click()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
-    m_leftOut = appendFoundFiles(m_list, folder, FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText()));
+    QStringList names;
+    bool listed = false;
+    {
+        WorkProgressScope watch(m_progress, QStringLiteral("Searching \"%1\"...").arg(folder));
+        listed = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText(), names,
+                                              [&watch](qint64 lookedAt) { return watch.advance(lookedAt, 0); });
+    }
+    // Stopped by the user: nothing is appended.
+    if (listed)
+        m_leftOut = appendFoundFiles(m_list, folder, names);
     hide();
 }
 

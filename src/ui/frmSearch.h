@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class DirectoryList;
 class DriveList;
 class EntryList;
@@ -9,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class WorkProgress;
 
 // The folder search dialog: the user picks a drive and a folder (or types a
 // folder) and a wildcard pattern, and "&Ok" appends every matching plain
@@ -19,11 +22,17 @@ class QPushButton;
 // hide it, so a later showing finds everything as it was left; the close box
 // unloads it (see unloaded()), and whoever shows it makes a fresh one next
 // time.
+//
+// Listing a very large folder shows its progress, and the user may stop it;
+// the list then stays as it was.
 class frmSearch : public QDialog {
     Q_OBJECT
 
 public:
-    explicit frmSearch(EntryList &lstPlayList);
+    // Without a progress of its own, the dialog shows a progress dialog over
+    // itself.
+    explicit frmSearch(EntryList &lstPlayList, WorkProgress *progress = nullptr);
+    ~frmSearch() override;
 
     // The controls, by their names.
     QLineEdit *txtDirectory() const { return m_txtDirectory; }
@@ -56,6 +65,8 @@ private:
     void endDirectoryTextWithSeparator();
 
     EntryList &m_list;
+    std::unique_ptr<WorkProgress> m_ownProgress;
+    WorkProgress &m_progress;
     bool m_unloaded = false;
     int m_leftOut = 0;
 

@@ -8,6 +8,7 @@
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
 
+#include <QDir>
 #include <QHash>
 #include <QTest>
 
@@ -52,9 +53,16 @@ public:
     QStringList failing;
     QHash<QString, QStringList> written;
 
-    PlaylistFileResult ReadFile() override
+    PlaylistFileResult ReadFile(const PlaylistReadProgress &progress) override
     {
         m_log << QStringLiteral("read %1 %2").arg(m_state.strCurrentFile, flags(m_state));
+        // Progress once per entry, before anything changes, as a long read
+        // tells it before it takes the list's place.
+        const QStringList entries = kFiles.value(m_state.strCurrentFile);
+        for (int i = 0; i < entries.size(); ++i) {
+            if (!progress(i + 1, entries.size()))
+                return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
+        }
         m_list.clear();
         m_text.setText(m_state.strCurrentFile);
         for (const QString &entry : kFiles.value(m_state.strCurrentFile))
@@ -147,7 +155,8 @@ struct Document {
     Playback playback{list, state, player};
     LoggingProgram program{log};
     ListHistory history{list, state};
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program, history};
+    ScriptedProgress progress;
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program, history, progress};
 
     Document()
     {
@@ -193,6 +202,7 @@ private slots:
     void saveWritesAListThatRemoveEmptied();
     void aFailedWriteLeavesTheListToBeSavedAgain();
     void saveAfterAFailedReadAsksForAName();
+    void openStoppedByTheUserChangesNothing();
 };
 
 void TestDocumentCommands::stateTable_data()
@@ -493,3 +503,39 @@ void TestDocumentCommands::saveAfterAFailedReadAsksForAName()
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)
 #include "test_document_commands.moc"
+
+void TestDocumentCommands::openStoppedByTheUserChangesNothing()
+{
+    Document doc;
+    doc.set("Mue", "/p/old.m3u", {"/m/x.wav", "/m/y.wav"});
+    doc.history.startAfresh();
+    // A Remove of the first entry, as a step to undo.
+    doc.list.unmarkAll();
+    doc.list.setMarked(0, true);
+    const ListHistory::Before removed = doc.history.beforeRemove();
+    doc.list.removeAt(0);
+    doc.history.recordRemove(removed);
+    doc.messages.answers.enqueue(MessageBoxes::No);
+    doc.dialog.script.choices.enqueue("/p/list.m3u");
+    doc.progress.stopAt = 2;
+
+    doc.commands.MenuFileOpen();
+
+    QCOMPARE(doc.log, (QStringList{"ask YesNoCancel | Exclamation", "open FileMustExist | NoReadOnly",
+                                   "read /p/list.m3u Mue"}));
+    QCOMPARE(doc.progress.begun, QStringList{QStringLiteral("Reading the playlist \"%1\"...")
+                                                 .arg(QDir::toNativeSeparators("/p/list.m3u"))});
+    QCOMPARE(doc.progress.advances.size(), 2);
+    QCOMPARE(doc.progress.ended, 1);
+    // Nothing played, nothing told; the document is the one before.
+    QCOMPARE(flags(doc.state), QStringLiteral("Mue"));
+    QCOMPARE(doc.state.strCurrentFile, QStringLiteral("/p/old.m3u"));
+    QCOMPARE(doc.state.intPlayIndex, 5);
+    QCOMPARE(doc.txtFileName.text(), QStringLiteral("/p/old.m3u"));
+    QCOMPARE(doc.entries(), QStringList{"/m/y.wav"});
+    QCOMPARE(doc.messages.asked.size(), 1);
+    // Its history too: the Remove is still there to undo.
+    QVERIFY(doc.history.stack().canUndo());
+    doc.history.undo();
+    QCOMPARE(doc.entries(), (QStringList{"/m/x.wav", "/m/y.wav"}));
+}

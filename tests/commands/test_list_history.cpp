@@ -48,7 +48,7 @@ public:
     QHash<QString, QStringList> files;
     QStringList failing;
 
-    PlaylistFileResult ReadFile() override
+    PlaylistFileResult ReadFile(const PlaylistReadProgress &) override
     {
         m_list.clear();
         for (const QString &entry : files.value(m_state.strCurrentFile))
@@ -85,8 +85,9 @@ struct Window {
     ScriptedSearch search{list};
     MemoryStore store{state, list};
     ListHistory history{list, state};
+    ScriptedProgress progress;
     EditCommands edit{state, list, editing, search, messages, history};
-    DocumentCommands document{state, list, txtFileName, dialog, messages, store, playback, program, history};
+    DocumentCommands document{state, list, txtFileName, dialog, messages, store, playback, program, history, progress};
 
     // A document as Open or New leaves it, with the flags given.
     void begin(const QString &entries, const QString &flags)

@@ -201,6 +201,8 @@ private slots:
     void readFileChoosesTheFormatByThePath_data();
     void readFileChoosesTheFormatByThePath();
     void readFileTellsViewsOnce();
+    void readFileTellsProgressAndCanBeStopped_data();
+    void readFileTellsProgressAndCanBeStopped();
     void unreadableFileIsReported_data();
     void unreadableFileIsReported();
     void playlistTooLargeToHoldEndsWithTheReadErrorMessage();
@@ -431,6 +433,66 @@ void TestPlaylistFile::readFileTellsViewsOnce()
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
     QVERIFY(!m_list->inBatch());
+}
+
+void TestPlaylistFile::readFileTellsProgressAndCanBeStopped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("stopAt"); // the progress call that says stop, from 1; 0 never
+    QTest::newRow("plain list, read to the end") << "long.m3u" << 0;
+    QTest::newRow("plain list, stopped at once") << "long.m3u" << 1;
+    QTest::newRow("plain list, stopped part of the way") << "long.m3u" << 3;
+    QTest::newRow("pls, stopped part of the way") << "long.pls" << 3;
+}
+
+void TestPlaylistFile::readFileTellsProgressAndCanBeStopped()
+{
+    QFETCH(QString, name);
+    QFETCH(int, stopAt);
+    const bool pls = name.endsWith(QLatin1String("pls"));
+    constexpr int kEntries = 20000;
+    QByteArray content = pls ? "[playlist]\r\n" : "";
+    for (int i = 0; i < kEntries; ++i) {
+        const QByteArray entry = "/music/" + QByteArray::number(i) + ".mp3";
+        content += pls ? "File" + QByteArray::number(i + 1) + "=" + entry + "\r\n" : entry + "\r\n";
+    }
+    const QString path = m_dir->filePath(name);
+    QVERIFY(putFile(path, content));
+    fill({"old 1", "old 2", "old 3"});
+    m_list->setMarked(1, true);
+    m_list->setCurrent(2);
+    m_txtFileName.setText(QStringLiteral("/the/open/list.m3u"));
+    m_state.strCurrentFile = path;
+
+    QList<qint64> told;
+    m_result = m_file->ReadFile([&](qint64 done, qint64 total) {
+        told << done;
+        if (total != content.size())
+            told << -1; // not the file's size: fails below
+        return stopAt == 0 || told.size() < stopAt;
+    });
+
+    // Told more than once on a long list, forward only, never past the end.
+    QVERIFY2(told.size() >= (stopAt == 0 ? 2 : stopAt), qPrintable(QString::number(told.size())));
+    for (int i = 0; i < told.size(); ++i) {
+        QVERIFY(told[i] > 0 && told[i] <= content.size());
+        QVERIFY(i == 0 || told[i] >= told[i - 1]);
+    }
+    if (stopAt == 0) {
+        QVERIFY(m_result.ok());
+        QCOMPARE(m_list->count(), kEntries);
+        QCOMPARE(m_list->text(kEntries - 1), QStringLiteral("/music/19999.mp3"));
+        QCOMPARE(m_txtFileName.text(), path);
+        return;
+    }
+    // Stopped: the list, its marks and the path shown are as they were.
+    QCOMPARE(told.size(), stopAt);
+    QCOMPARE(m_result.status, PlaylistFileResult::Status::Stopped);
+    QCOMPARE(entries(), (QStringList{"old 1", "old 2", "old 3"}));
+    QVERIFY(m_list->isMarked(1));
+    QCOMPARE(m_list->markedCount(), 1);
+    QCOMPARE(m_list->current(), 2);
+    QCOMPARE(m_txtFileName.text(), QStringLiteral("/the/open/list.m3u"));
 }
 
 void TestPlaylistFile::unreadableFileIsReported_data()

@@ -37,7 +37,8 @@ struct Window {
     PlaylistFile file{list, state, txtFileName};
     Playback playback{list, state, player};
     ListHistory history{list, state};
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program, history};
+    ScriptedProgress progress;
+    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program, history, progress};
 
     Window()
     {
@@ -103,7 +104,8 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     PlaylistFile file(list, state, txtFileName);
     Playback playback(list, state, player);
     ListHistory history(list, state);
-    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program, history);
+    ScriptedProgress progress;
+    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program, history, progress);
 
     QList<int> advancedTo;
     QStringList sources;

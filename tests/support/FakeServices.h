@@ -3,7 +3,9 @@
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramControl.h"
+#include "platform/WorkProgress.h"
 
+#include <QPair>
 #include <QQueue>
 #include <QString>
 #include <QStringList>
@@ -83,4 +85,26 @@ class RecordingProgram : public ProgramControl {
 public:
     int ended = 0;
     void End() override { ++ended; }
+};
+
+// Progress of long work as a user who stops it at a set point: the advance
+// numbered stopAt (from 1) and every later one answer "stop"; 0 never stops.
+class ScriptedProgress : public WorkProgress {
+public:
+    int stopAt = 0;
+    QStringList begun;
+    QList<QPair<qint64, qint64>> advances;
+    int ended = 0;
+    // Runs at each advance, to observe the program while the work runs.
+    std::function<void()> onAdvance;
+
+    void begin(const QString &label) override { begun << label; }
+    bool advance(qint64 done, qint64 total) override
+    {
+        advances.append({done, total});
+        if (onAdvance)
+            onAdvance();
+        return stopAt == 0 || advances.size() < stopAt;
+    }
+    void end() override { ++ended; }
 };

@@ -67,6 +67,8 @@ private slots:
     void badInputAppendsNothing_data();
     void badInputAppendsNothing();
     void cancelAndEscapeOnlyHide();
+    void searchOfALargeFolderShowsProgressAndCanBeStopped_data();
+    void searchOfALargeFolderShowsProgressAndCanBeStopped();
 
     void searchFromTheMainWindowKeepsOrRenewsTheDialog();
 
@@ -322,6 +324,46 @@ void TestSearchDialog::okAppendsTheMatchingPlainFiles()
     m_dialog->cmdOk()->click();
     QCOMPARE(m_list->count(), 1 + 2 * names.size());
     QCOMPARE(texts(*m_list, 1 + names.size()), expected.mid(1));
+}
+
+void TestSearchDialog::searchOfALargeFolderShowsProgressAndCanBeStopped_data()
+{
+    QTest::addColumn<int>("stopAt"); // the progress call that says stop, from 1; 0 never
+    QTest::newRow("searched to the end") << 0;
+    QTest::newRow("stopped at the first sign of progress") << 1;
+    QTest::newRow("stopped part of the way") << 2;
+}
+
+void TestSearchDialog::searchOfALargeFolderShowsProgressAndCanBeStopped()
+{
+    QFETCH(int, stopAt);
+    constexpr int kFiles = 10000;
+    QTemporaryDir large;
+    QVERIFY(large.isValid());
+    for (int i = 0; i < kFiles; ++i) {
+        QFile file(large.filePath(QStringLiteral("%1.mp3").arg(i, 5, 10, QLatin1Char('0'))));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    ScriptedProgress progress;
+    progress.stopAt = stopAt;
+    frmSearch dialog(*m_list, &progress);
+    dialog.show();
+    dialog.txtDirectory()->setText(native(large.path()));
+    dialog.cmdOk()->click();
+
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(progress.begun, QStringList{QStringLiteral("Searching \"%1\"...").arg(native(large.path()) + sep)});
+    QCOMPARE(progress.ended, 1);
+    QVERIFY(progress.advances.size() >= (stopAt == 0 ? 2 : stopAt));
+    if (stopAt == 0) {
+        QCOMPARE(m_list->count(), 1 + kFiles);
+        QCOMPARE(m_list->text(kFiles), native(large.path()) + sep + QStringLiteral("09999.mp3"));
+    } else {
+        // Stopped: nothing appended.
+        QCOMPARE(progress.advances.size(), stopAt);
+        QCOMPARE(texts(*m_list), QStringList{"already there"});
+        QCOMPARE(dialog.leftOut(), 0);
+    }
 }
 
 void TestSearchDialog::badInputAppendsNothing_data()

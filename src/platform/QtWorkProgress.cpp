@@ -1,0 +1,82 @@
+#include "platform/QtWorkProgress.h"
+
+#include "platform/AppInfo.h"
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace {
+
+// The bar's steps when the total is known: fine enough for a smooth bar,
+// and clear of the int range whatever the sizes are.
+constexpr int kSteps = 1000;
+
+} // namespace
+
+QtWorkProgress::QtWorkProgress(QWidget *parent, Clock elapsedSinceBegin)
+    : m_parent(parent), m_clock(std::move(elapsedSinceBegin))
+{
+    if (!m_clock)
+        m_clock = [this] { return m_timer.elapsed(); };
+}
+
+QtWorkProgress::~QtWorkProgress()
+{
+    delete m_dialog;
+}
+
+QProgressDialog *QtWorkProgress::dialog() const
+{
+    return m_dialog;
+}
+
+void QtWorkProgress::begin(const QString &label)
+{
+    end();
+    m_label = label;
+    m_running = true;
+    m_stopped = false;
+    m_timer.start();
+}
+
+bool QtWorkProgress::advance(qint64 done, qint64 total)
+{
+    if (!m_running)
+        return true;
+    if (!m_dialog) {
+        if (m_clock() < kShowAfterMs)
+            return true;
+        show();
+    }
+    if (total > 0) {
+        m_dialog->setRange(0, kSteps);
+        m_dialog->setValue(int(qBound(qint64(0), done * kSteps / total, qint64(kSteps - 1))));
+    } else {
+        m_dialog->setRange(0, 0);
+    }
+    // The user's Cancel, and the redrawing of the windows, arrive here.
+    QCoreApplication::processEvents();
+    if (m_dialog && m_dialog->wasCanceled())
+        m_stopped = true;
+    return !m_stopped;
+}
+
+void QtWorkProgress::end()
+{
+    m_running = false;
+    delete m_dialog;
+}
+
+void QtWorkProgress::show()
+{
+    m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    m_dialog->setWindowTitle(AppInfo::title());
+    // The list may not change under the work: nothing else takes input
+    // while it runs.
+    m_dialog->setWindowModality(Qt::ApplicationModal);
+    // Shown here and now; its own timer would show it again after a reset.
+    m_dialog->setMinimumDuration(0);
+    m_dialog->setAutoReset(false);
+    m_dialog->setAutoClose(false);
+    m_dialog->show();
+}

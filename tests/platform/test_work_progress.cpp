@@ -1,0 +1,126 @@
+#include "platform/QtWorkProgress.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+
+// The progress dialog of long work, on a clock the test sets: it shows only
+// once the work has run for a while, and its Cancel stops the work.
+class TestWorkProgress : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void shortWorkShowsNothing();
+    void longWorkShowsHowFarItCame_data();
+    void longWorkShowsHowFarItCame();
+    void cancelStopsTheWork_data();
+    void cancelStopsTheWork();
+
+private:
+    QWidget m_window;
+    qint64 m_now = 0;
+    QtWorkProgress m_progress{&m_window, [this] { return m_now; }};
+};
+
+void TestWorkProgress::init()
+{
+    m_now = 0;
+}
+
+void TestWorkProgress::shortWorkShowsNothing()
+{
+    m_progress.begin(QStringLiteral("Reading"));
+    for (m_now = 0; m_now < QtWorkProgress::kShowAfterMs; m_now += 100) {
+        QVERIFY(m_progress.advance(m_now, 1000));
+        QVERIFY(!m_progress.dialog());
+    }
+    m_progress.end();
+    // Once the work is over, however late it is, nothing shows.
+    m_now = 10 * QtWorkProgress::kShowAfterMs;
+    QVERIFY(m_progress.advance(1, 2));
+    QVERIFY(!m_progress.dialog());
+}
+
+void TestWorkProgress::longWorkShowsHowFarItCame_data()
+{
+    QTest::addColumn<qint64>("done");
+    QTest::addColumn<qint64>("total");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<int>("value");
+    QTest::newRow("a quarter") << qint64(250) << qint64(1000) << 1000 << 250;
+    QTest::newRow("beyond the int range") << qint64(3) << qint64(4) << 1000 << 750;
+    QTest::newRow("huge sizes") << (qint64(1) << 40) << (qint64(1) << 41) << 1000 << 500;
+    QTest::newRow("all done: not yet the end") << qint64(7) << qint64(7) << 1000 << 999;
+    QTest::newRow("total not known: busy") << qint64(4096) << qint64(0) << 0 << -1;
+}
+
+void TestWorkProgress::longWorkShowsHowFarItCame()
+{
+    QFETCH(qint64, done);
+    QFETCH(qint64, total);
+    QFETCH(int, maximum);
+    QFETCH(int, value);
+    m_progress.begin(QStringLiteral("Reading the playlist \"/p/long.m3u\"..."));
+    QVERIFY(m_progress.advance(0, total));
+    QVERIFY(!m_progress.dialog());
+
+    m_now = QtWorkProgress::kShowAfterMs;
+    QVERIFY(m_progress.advance(done, total));
+    QProgressDialog *dialog = m_progress.dialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(dialog->labelText(), QStringLiteral("Reading the playlist \"/p/long.m3u\"..."));
+    QCOMPARE(dialog->maximum(), maximum);
+    if (value >= 0)
+        QCOMPARE(dialog->value(), value);
+    auto *cancel = dialog->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QCOMPARE(cancel->text(), QStringLiteral("Cancel"));
+
+    m_progress.end();
+    QVERIFY(!m_progress.dialog());
+}
+
+void TestWorkProgress::cancelStopsTheWork_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("Cancel clicked") << false;
+    QTest::newRow("Esc pressed") << true;
+}
+
+void TestWorkProgress::cancelStopsTheWork()
+{
+    QFETCH(bool, byKey);
+    m_progress.begin(QStringLiteral("Searching"));
+    m_now = QtWorkProgress::kShowAfterMs + 1;
+    QVERIFY(m_progress.advance(1, 0));
+    QProgressDialog *dialog = m_progress.dialog();
+    QVERIFY(dialog);
+    if (byKey)
+        QTest::keyClick(dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+
+    // Stopped, and it stays stopped until the work is over.
+    QVERIFY(!m_progress.advance(2, 0));
+    QVERIFY(!m_progress.advance(3, 0));
+    m_progress.end();
+    QVERIFY(!m_progress.dialog());
+
+    // The next work starts afresh.
+    m_now = 0;
+    m_progress.begin(QStringLiteral("Reading"));
+    QVERIFY(m_progress.advance(1, 0));
+    m_now = QtWorkProgress::kShowAfterMs;
+    QVERIFY(m_progress.advance(2, 0));
+    QVERIFY(m_progress.dialog());
+    m_progress.end();
+}
+
+QTEST_MAIN(TestWorkProgress)
+#include "test_work_progress.moc"
