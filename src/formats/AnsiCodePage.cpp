@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <QtAlgorithms>
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -101,45 +103,63 @@ enum class Utf8Kind {
     Other,
 };
 
-Utf8Kind utf8Kind(QByteArrayView line)
+inline bool allAscii(const unsigned char *pos)
 {
-    const auto *pos = reinterpret_cast<const unsigned char *>(line.data());
-    const auto *const end = pos + line.size();
-    Utf8Kind kind = Utf8Kind::Ascii;
+    quint64 eight;
+    std::memcpy(&eight, pos, sizeof eight);
+    return (eight & 0x8080808080808080ULL) == 0;
+}
+
+// Where the first byte beyond ASCII lies, or end. Most lines are ASCII
+// through and through, so this runs over almost every byte of a playlist.
+const unsigned char *firstBeyondAscii(const unsigned char *pos, const unsigned char *end)
+{
+#ifdef __SSE2__
+    for (; end - pos >= 16; pos += 16) {
+        const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pos)));
+        if (high)
+            return pos + qCountTrailingZeroBits(unsigned(high));
+    }
+#endif
+    for (; end - pos >= 8 && allAscii(pos); pos += 8) {
+    }
+    while (pos < end && *pos < 0x80)
+        ++pos;
+    return pos;
+}
+
+// Which kind of UTF-8 line is; for Utf8Kind::Latin1 its text is decoded
+// into out, one byte per character, up to outEnd. Each byte is looked at
+// once, eight at a time where they are ASCII.
+Utf8Kind decodeLatin1Utf8(QByteArrayView line, char *out, char *&outEnd)
+{
+    const auto *const begin = reinterpret_cast<const unsigned char *>(line.data());
+    const auto *const end = begin + line.size();
+    const unsigned char *pos = firstBeyondAscii(begin, end);
+    if (pos == end)
+        return Utf8Kind::Ascii;
+    std::memcpy(out, begin, size_t(pos - begin));
+    out += pos - begin;
     while (pos < end) {
-        for (; end - pos >= 8; pos += 8) {
-            quint64 eight;
-            std::memcpy(&eight, pos, sizeof eight);
-            if (eight & 0x8080808080808080ULL)
-                break;
+        if (end - pos >= 8 && allAscii(pos)) {
+            std::memcpy(out, pos, 8);
+            out += 8;
+            pos += 8;
+            continue;
         }
-        if (pos == end)
-            break;
-        if (*pos < 0x80) {
+        const unsigned char byte = *pos;
+        if (byte < 0x80) {
+            *out++ = char(byte);
             ++pos;
-        } else if ((*pos == 0xC2 || *pos == 0xC3) && end - pos >= 2 && (pos[1] & 0xC0) == 0x80) {
-            kind = Utf8Kind::Latin1;
+        } else if ((byte == 0xC2 || byte == 0xC3) && end - pos >= 2 && (pos[1] & 0xC0) == 0x80) {
+            *out++ = char((byte & 0x1F) << 6 | (pos[1] & 0x3F));
             pos += 2;
         } else {
             return Utf8Kind::Other;
         }
     }
-    return kind;
-}
-
-// Decodes a line of Utf8Kind::Latin1 into one byte per character.
-char *decodeLatin1Utf8(QByteArrayView line, char *out)
-{
-    const auto *pos = reinterpret_cast<const unsigned char *>(line.data());
-    const auto *const end = pos + line.size();
-    while (pos < end) {
-        const unsigned char byte = *pos++;
-        if (byte < 0x80)
-            *out++ = char(byte);
-        else
-            *out++ = char((byte & 0x1F) << 6 | (*pos++ & 0x3F));
-    }
-    return out;
+    outEnd = out;
+    return Utf8Kind::Latin1;
 }
 
 } // namespace
@@ -172,14 +192,14 @@ EntryText AnsiCodePage::decodeLine(QByteArrayView line)
 
 EntryText AnsiCodePage::decodeUtf8Line(QByteArrayView line)
 {
-    switch (utf8Kind(line)) {
+    m_latin1.clear();
+    char *const latin1 = m_latin1.room(line.size());
+    char *latin1End = latin1;
+    switch (decodeLatin1Utf8(line, latin1, latin1End)) {
     case Utf8Kind::Ascii:
         return QLatin1String(line.data(), line.size());
-    case Utf8Kind::Latin1: {
-        m_latin1.clear();
-        char *out = m_latin1.room(line.size());
-        return QLatin1String(out, decodeLatin1Utf8(line, out) - out);
-    }
+    case Utf8Kind::Latin1:
+        return QLatin1String(latin1, latin1End - latin1);
     case Utf8Kind::Other:
         break;
     }

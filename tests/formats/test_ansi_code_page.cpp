@@ -31,6 +31,8 @@ private slots:
     void windows1252DecodesEveryByte();
     void decode_data();
     void decode();
+    void decodeAtEveryPlaceOfALine_data();
+    void decodeAtEveryPlaceOfALine();
     void encode_data();
     void encode();
     void decodedTextEncodesBackToValidText();
@@ -89,6 +91,38 @@ void TestAnsiCodePage::decode()
     // The decoder keeps no state from one line to the next.
     QCOMPARE(codePage.decode(bytes("\xE9")), u"\u00E9"_s);
     QCOMPARE(codePage.decode(line), text);
+}
+
+void TestAnsiCodePage::decodeAtEveryPlaceOfALine_data()
+{
+    // One character's bytes, put at every place of ASCII lines of every
+    // length around the eight and sixteen bytes the decoder takes at once.
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Latin-1 letter") << bytes("\xC3\xA9") << u"\u00E9"_s;
+    QTest::newRow("first Latin-1 sign") << bytes("\xC2\x80") << u"\u0080"_s;
+    QTest::newRow("beyond Latin-1") << bytes("\xE2\x82\xAC") << u"\u20AC"_s;
+    QTest::newRow("Windows-1252 byte") << bytes("\xE9") << u"\u00E9"_s;
+    QTest::newRow("lead byte with ASCII after it") << bytes("\xC3" "A") << u"\u00C3A"_s;
+    QTest::newRow("continuation byte alone") << bytes("\xA9") << u"\u00A9"_s;
+}
+
+void TestAnsiCodePage::decodeAtEveryPlaceOfALine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    AnsiCodePage codePage;
+    const QByteArray ascii = "/home/listener/Music/a long folder name/of many letters.mp3";
+    for (int length = 0; length <= 40; ++length) {
+        for (int at = 0; at <= length; ++at) {
+            const QByteArray line = ascii.left(at) + bytes + ascii.mid(at, length - at);
+            const QString want = QString::fromLatin1(ascii.left(at)) + text + QString::fromLatin1(ascii.mid(at, length - at));
+            QVERIFY2(codePage.decode(line) == want, qPrintable(QStringLiteral("length %1 at %2").arg(length).arg(at)));
+            // A Latin-1 letter in the same line as another one.
+            const QByteArray twice = line + bytes;
+            QVERIFY2(codePage.decode(twice) == want + text, qPrintable(QStringLiteral("twice: length %1 at %2").arg(length).arg(at)));
+        }
+    }
 }
 
 void TestAnsiCodePage::encode_data()
