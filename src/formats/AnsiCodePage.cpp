@@ -318,22 +318,16 @@ char *AnsiCodePage::encodeUtf8(QLatin1String text, char *out)
     const auto *pos = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = pos + text.size();
     while (pos < end) {
-        for (; end - pos >= 8; pos += 8, out += 8) {
-            quint64 eight;
-            std::memcpy(&eight, pos, sizeof eight);
-            if (eight & 0x8080808080808080ULL)
-                break;
-            std::memcpy(out, &eight, sizeof eight);
-        }
+        // ASCII runs are copied as they are, most lines whole.
+        const unsigned char *const run = firstBeyondAscii(pos, end);
+        std::memcpy(out, pos, size_t(run - pos));
+        out += run - pos;
+        pos = run;
         if (pos == end)
             break;
         const unsigned char c = *pos++;
-        if (c < 0x80) {
-            *out++ = char(c);
-        } else {
-            *out++ = char(0xC0 | (c >> 6));
-            *out++ = char(0x80 | (c & 0x3F));
-        }
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
     }
     return out;
 }

@@ -121,6 +121,19 @@ void TestAnsiCodePage::decodeAtEveryPlaceOfALine()
             // A Latin-1 letter in the same line as another one.
             const QByteArray twice = line + bytes;
             QVERIFY2(codePage.decode(twice) == want + text, qPrintable(QStringLiteral("twice: length %1 at %2").arg(length).arg(at)));
+            // Valid UTF-8 is written back as it was read, from Latin-1 and
+            // from UTF-16 alike.
+            if (!line.isValidUtf8())
+                continue;
+            QByteArray out(AnsiCodePage::maxEncodedSize(want.size()), Qt::Uninitialized);
+            out.truncate(codePage.encode(QStringView(want), out.data()) - out.data());
+            QCOMPARE(out, line);
+            const QByteArray latin1 = want.toLatin1();
+            if (QString::fromLatin1(latin1) == want) {
+                QByteArray fromLatin1(AnsiCodePage::maxEncodedSize(want.size()), Qt::Uninitialized);
+                fromLatin1.truncate(codePage.encode(QLatin1String(latin1), fromLatin1.data()) - fromLatin1.data());
+                QCOMPARE(fromLatin1, line);
+            }
         }
     }
 }
