@@ -1,6 +1,7 @@
 #include "document/EntryStore.h"
 
 #include <cstring>
+#include <new>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -48,6 +49,20 @@ void EntryStore::reserveFor(qsizetype entries, qsizetype textBytes)
     m_bytes.reserveExtra(textBytes);
     m_ends.reserveExtra(entries);
     m_flags.reserveExtra(entries);
+}
+
+void EntryStore::reserveForFile(qint64 fileSize)
+{
+    // Paths in playlists run to some 60 to 100 bytes a line. Room beyond
+    // what is used is never touched, so it takes no memory.
+    constexpr qint64 kCommonLineBytes = 64;
+    if (fileSize <= 0)
+        return;
+    try {
+        reserveFor(qsizetype(fileSize / kCommonLineBytes + 1), qsizetype(fileSize));
+    } catch (const std::bad_alloc &) {
+        // Grown as the entries come, as far as memory goes.
+    }
 }
 
 void EntryStore::appendReserved(EntryText text)

@@ -2,6 +2,7 @@
 
 #include "formats/EntryText.h"
 #include "formats/GrowingBuffer.h"
+#include "formats/PlaylistEntries.h"
 
 #include <QString>
 
@@ -39,6 +40,10 @@ public:
     // is not there.
     void reserveFor(EntryText text) { reserveFor(1, bytesNeeded(text)); }
     void reserveFor(qsizetype entries, qsizetype textBytes);
+    // Makes room, where it can be had, for the entries of a playlist file of
+    // this many bytes: their text, and entries of a common length. Only a
+    // hint: when the room is not there, nothing changes.
+    void reserveForFile(qint64 fileSize);
     // Appends an unmarked entry. The room for it must have been reserved.
     void appendReserved(EntryText text);
     void append(EntryText text)
@@ -88,4 +93,15 @@ private:
     // text that would start at an odd offset.
     GrowingBuffer<qint64> m_ends;
     GrowingBuffer<quint8> m_flags;
+};
+
+// A reader's entries, appended straight into a store.
+class EntryStoreSink : public PlaylistEntrySink {
+public:
+    explicit EntryStoreSink(EntryStore &store) : m_store(store) {}
+    void appendEntry(EntryText text) override { m_store.append(text); }
+    void expectBytes(qint64 fileSize) override { m_store.reserveForFile(fileSize); }
+
+private:
+    EntryStore &m_store;
 };

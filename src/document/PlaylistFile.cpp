@@ -54,16 +54,6 @@ bool openForReading(QFile &file, QString &reason)
     return true;
 }
 
-// The entries as the reader finds them, gathered apart from the shown list.
-class StoreEntries : public PlaylistEntrySink {
-public:
-    explicit StoreEntries(EntryStore &store) : m_store(store) {}
-    void appendEntry(EntryText text) override { m_store.append(text); }
-
-private:
-    EntryStore &m_store;
-};
-
 } // namespace
 
 PlaylistFile::PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName)
@@ -84,7 +74,7 @@ PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
     EntryStore read;
     PlaylistReadResult result;
     if (opened) {
-        StoreEntries entries(read);
+        EntryStoreSink entries(read);
         result = format.read(file, entries, progress);
         if (result.outcome == PlaylistReadResult::Stopped)
             return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});

@@ -12,6 +12,11 @@ class PlaylistEntrySink {
 public:
     virtual ~PlaylistEntrySink() = default;
     virtual void appendEntry(EntryText text) = 0;
+    // Told once, before the first entry, how many bytes the file holds, so
+    // that room can be made at once rather than grown a piece at a time.
+    // The entries' texts take no more bytes than that unless they are
+    // stored wider than they are written.
+    virtual void expectBytes(qint64 fileSize) { Q_UNUSED(fileSize); }
 };
 
 // The entries a playlist writer writes, in list order. A text is read before

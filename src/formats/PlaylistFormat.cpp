@@ -2,8 +2,11 @@
 
 #include "formats/AnsiCodePage.h"
 #include "formats/PlainListFormat.h"
+#include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlsFormat.h"
+
+#include <QIODevice>
 
 #include <new>
 
@@ -16,6 +19,8 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
     // when the memory is there, so each stays whole.
     try {
         AnsiCodePage codePage;
+        if (!device.isSequential())
+            entries.expectBytes(device.size() - device.pos());
         PlaylistLineReader lines(device);
         return lines.readLines([&](const PlaylistLine &line) { readLine(line, codePage, entries); }, progress);
     } catch (const std::bad_alloc &) {

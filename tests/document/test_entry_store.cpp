@@ -13,6 +13,22 @@
 
 using namespace Qt::StringLiterals;
 
+// A request for more memory than there is must come back empty, as the
+// system's allocator does, rather than end the test under the sanitizer.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUORVALE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVALE_ASAN 1
+#endif
+#endif
+#ifdef QUORVALE_ASAN
+extern "C" const char *__asan_default_options()
+{
+    return "allocator_may_return_null=1";
+}
+#endif
+
 namespace {
 
 // Characters at the edges of the forms the store keeps: ASCII, Latin-1,
@@ -61,6 +77,8 @@ private slots:
     void appendingAViewOfItsOwnEntry();
     void rebuildingThroughViewsKeepsTextsAndMarks();
     void randomizedAgainstAStringList();
+    void roomForAFileIsOnlyAHint_data();
+    void roomForAFileIsOnlyAHint();
 };
 
 void TestEntryStore::textsOfEveryLengthAndEdgeCharacter()
@@ -282,3 +300,31 @@ void TestEntryStore::randomizedAgainstAStringList()
 
 QTEST_GUILESS_MAIN(TestEntryStore)
 #include "test_entry_store.moc"
+
+void TestEntryStore::roomForAFileIsOnlyAHint_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<QStringList>("texts");
+    const QStringList mixed{u"/music/a.mp3"_s, u"Bj\u00F6rk"_s, u"\u20AC \U0001F3B5"_s, QString()};
+    QTest::newRow("nothing") << qint64(0) << mixed;
+    QTest::newRow("less than the entries take") << qint64(3) << mixed;
+    QTest::newRow("a common file") << qint64(64 * 1024) << mixed;
+    // Far more than any machine has: the room is not there, and reading
+    // goes on as if nothing had been asked.
+    QTest::newRow("more than memory") << (qint64(1) << 60) << mixed;
+}
+
+void TestEntryStore::roomForAFileIsOnlyAHint()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(QStringList, texts);
+    EntryStore store;
+    EntryStoreSink sink(store);
+    sink.expectBytes(fileSize);
+    for (const QString &text : texts)
+        sink.appendEntry(EntryText(text));
+    EntryList list;
+    list.replaceAll(std::move(store));
+    verifySame(list, texts, QList<bool>(texts.size(), false));
+    QCOMPARE(store.count(), 0);
+}
