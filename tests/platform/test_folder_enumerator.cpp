@@ -7,6 +7,8 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include "support/ActingAsNobody.h"
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -176,13 +178,17 @@ void TestFolderEnumerator::badInputGivesNothing()
 void TestFolderEnumerator::unreadableFolderGivesNothing()
 {
 #ifdef Q_OS_UNIX
-    if (::geteuid() == 0)
-        QSKIP("root reads every folder");
     const QString root = m_dir.path() + QStringLiteral("/locked");
     QVERIFY(QDir().mkpath(root));
     QVERIFY(touch(root + "/a.mp3"));
     QVERIFY(QFile::setPermissions(root, QFileDevice::WriteOwner));
-    const QStringList found = FolderEnumerator::plainFiles(root + '/', "*.*");
+    QStringList found{"<not listed>"};
+    {
+        // Root reads every folder.
+        ActingAsNobody nobody;
+        QVERIFY(nobody.unprivileged());
+        found = FolderEnumerator::plainFiles(root + '/', "*.*");
+    }
     QFile::setPermissions(root, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(found, QStringList{});
 #else

@@ -24,6 +24,8 @@
 #include <memory>
 
 #ifdef Q_OS_UNIX
+#include "support/ActingAsNobody.h"
+
 #include <unistd.h>
 #endif
 
@@ -385,8 +387,6 @@ void TestSearchDialog::badInputAppendsNothing()
     QFETCH(QString, pattern);
     if (folder == QLatin1String("<locked>")) {
 #ifdef Q_OS_UNIX
-        if (::geteuid() == 0)
-            QSKIP("root reads every folder; the other rows fail the enumeration instead");
         const QString locked = m_temp.path() + "/locked";
         QVERIFY(QDir().mkpath(locked));
         QFile file(locked + "/a.mp3");
@@ -401,7 +401,16 @@ void TestSearchDialog::badInputAppendsNothing()
     m_dialog->show();
     m_dialog->txtDirectory()->setText(native(folder));
     m_dialog->cboExtensions()->setEditText(pattern);
-    m_dialog->cmdOk()->click();
+    if (folder.endsWith(QLatin1String("/locked"))) {
+#ifdef Q_OS_UNIX
+        // Root reads every folder.
+        ActingAsNobody nobody;
+        QVERIFY(nobody.unprivileged());
+        m_dialog->cmdOk()->click();
+#endif
+    } else {
+        m_dialog->cmdOk()->click();
+    }
     QFile::setPermissions(m_temp.path() + "/locked",
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 
