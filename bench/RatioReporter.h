@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RatioLines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -47,18 +49,15 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios, measured in this run:%*s real     cpu\n", 33, "");
+        printRatioHeader();
         for (const Ratio &ratio : m_ratios) {
             const Times measured = timeOf(ratio.measured);
             const Times baseline = timeOf(ratio.baseline);
             if (measured.real <= 0 || baseline.real <= 0 || measured.cpu <= 0 || baseline.cpu <= 0) {
-                std::printf("  %-58s not measured\n", ratio.label.c_str());
+                printRatioNotMeasured(ratio.label.c_str());
                 continue;
             }
-            const double real = measured.real / baseline.real;
-            const double cpu = measured.cpu / baseline.cpu;
-            std::printf("  %-58s %7.2f %7.2f  (aim <= %g) %s\n", ratio.label.c_str(), real, cpu, ratio.aim,
-                        real <= ratio.aim && cpu <= ratio.aim ? "ok" : cpu <= ratio.aim ? "ok by cpu" : "OVER");
+            printRatioLine(ratio.label.c_str(), measured.real / baseline.real, measured.cpu / baseline.cpu, ratio.aim);
         }
     }
 
