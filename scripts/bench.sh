@@ -14,6 +14,8 @@
 #
 #   QUORVALE_APP_MEASURE=/path/to/app_measure.py   where the start-up and
 #   memory script lies, if not in shared/perf beside the repository
+#   QUORVALE_BENCH_TIMEOUT=seconds                 how long one program may
+#   run before it is stopped and counted as failed (default 600)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -101,6 +103,12 @@ mkdir -p "$results"
 } >"$results/environment.txt"
 
 failed=0
+# A program still running after this many seconds is stopped and counted as
+# failed (status 124), so that one that hangs cannot hold up the rest: the
+# player's memory has been seen to stop for good inside the media backend.
+program_timeout=${QUORVALE_BENCH_TIMEOUT:-600}
+# The player's memory takes well under a minute when it runs at all.
+declare -A timeout_of=([bench_player_memory]=$((program_timeout < 240 ? program_timeout : 240)))
 # run_one RUN_DIR NAME COMMAND... : stdout to NAME.txt (and the terminal),
 # stderr to NAME.err, the exit status to status.txt.
 run_one() {
@@ -108,14 +116,18 @@ run_one() {
     shift 2
     echo "== $name"
     set +e
-    "$@" 2>"$dir/$name.err" | tee "$dir/$name.txt"
+    timeout --kill-after=10 "${timeout_of[$name]:-$program_timeout}" "$@" 2>"$dir/$name.err" | tee "$dir/$name.txt"
     local statuses=("${PIPESTATUS[@]}")
     set -e
     local status=${statuses[0]}
     [[ -s $dir/$name.err ]] || rm -f "$dir/$name.err"
     echo "$name $status" >>"$dir/status.txt"
     if [[ $status != 0 ]]; then
-        echo "!! $name ended with status $status (its errors: $dir/$name.err)"
+        if [[ $status == 124 ]]; then
+            echo "!! $name did not end within $program_timeout s and was stopped (its errors: $dir/$name.err)"
+        else
+            echo "!! $name ended with status $status (its errors: $dir/$name.err)"
+        fi
         failed=1
     fi
 }

@@ -151,7 +151,9 @@ def main():
             for line in open(status):
                 parts = line.split()
                 if len(parts) == 2 and parts[1] != "0":
-                    failures.append("%s: %s ended with status %s" % (run, parts[0], parts[1]))
+                    why = "did not end in time and was stopped" if parts[1] == "124" else \
+                        "ended with status %s" % parts[1]
+                    failures.append("%s: %s %s" % (run, parts[0], why))
 
     out = ["# Benchmark summary", ""]
     environment = os.path.join(results, "environment.txt")
