@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 // Prints the usual console table, then each ratio asked for: the time of one
 // benchmark over the time of its baseline, both measured in this same run,
 // with the aim it is held against. With repetitions the medians are used.
@@ -23,7 +25,12 @@ public:
         double aim; // the ratio should stay at or below this
     };
 
-    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+    // Colours only on a terminal: a reporter of one's own does not follow
+    // --benchmark_color, and outputs saved to files are read as plain text.
+    explicit RatioReporter(std::vector<Ratio> ratios)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios))
+    {
+    }
 
     void ReportRuns(const std::vector<Run> &reports) override
     {

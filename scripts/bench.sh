@@ -71,14 +71,13 @@ fi
 # medians of 5 repetitions (of 3 for the lists of a million entries), each
 # repetition timing 0.1 s of work: several of them set up each iteration
 # untimed, which at the library's usual 0.5 s makes a run take many minutes.
-# Programs that fix their own repetitions keep them. No colours: the saved
-# outputs are read as plain text.
-gbench=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_color=false)
+# Programs that fix their own repetitions keep them.
+gbench=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1)
 declare -A args=(
     [bench_playlist_formats]="${gbench[*]}"
     [bench_open_playlist]="${gbench[*]}"
     [bench_list_editing]="${gbench[*]}"
-    [bench_large_lists]="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1 --benchmark_color=false"
+    [bench_large_lists]="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1"
     [bench_folder_search]="${gbench[*]}"
     [bench_undo]="${gbench[*]}"
 )
