@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+
+#include "formats/PlaylistEntries.h"
+#include "formats/PlaylistFormat.h"
 
 #include <cstdint>
 
@@ -55,4 +59,26 @@ inline QString benchmarkFolder()
     const QFileInfo memory(QStringLiteral("/dev/shm"));
     const QString folder = memory.isDir() && memory.isWritable() ? memory.filePath() : QDir::tempPath();
     return folder + QStringLiteral("/quorvale-bench-XXXXXX");
+}
+
+// The realistic sample entries over and over, as many as asked for, without
+// a string of each.
+class RepeatedEntries : public PlaylistEntrySource {
+public:
+    RepeatedEntries(const QStringList &sample, int count) : m_sample(sample), m_count(count) {}
+    int entryCount() const override { return m_count; }
+    EntryText entryText(int index) const override { return m_sample.at(index % m_sample.size()); }
+
+private:
+    const QStringList &m_sample;
+    int m_count;
+};
+
+// Writes a playlist of count realistic entries (the first 32767 repeated
+// beyond that) at path in format; false when it could not be written.
+inline bool writeSamplePlaylist(const QString &path, const PlaylistFormat &format, int count)
+{
+    const QStringList sample = realisticPlaylistEntries(qMin(count, 32767));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && format.write(file, RepeatedEntries(sample, count)) && file.flush();
 }

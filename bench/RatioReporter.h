@@ -1,11 +1,15 @@
 #pragma once
 
+#include "RatioLines.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 // Prints the usual console table, then each ratio asked for: the time of one
 // benchmark over the time of its baseline, both measured in this same run,
@@ -21,7 +25,12 @@ public:
         double aim; // the ratio should stay at or below this
     };
 
-    explicit RatioReporter(std::vector<Ratio> ratios) : m_ratios(std::move(ratios)) {}
+    // Colours only on a terminal: a reporter of one's own does not follow
+    // --benchmark_color, and outputs saved to files are read as plain text.
+    explicit RatioReporter(std::vector<Ratio> ratios)
+        : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular), m_ratios(std::move(ratios))
+    {
+    }
 
     void ReportRuns(const std::vector<Run> &reports) override
     {
@@ -47,18 +56,15 @@ public:
     void Finalize() override
     {
         ConsoleReporter::Finalize();
-        std::printf("\nRatios, measured in this run:%*s real     cpu\n", 33, "");
+        printRatioHeader();
         for (const Ratio &ratio : m_ratios) {
             const Times measured = timeOf(ratio.measured);
             const Times baseline = timeOf(ratio.baseline);
             if (measured.real <= 0 || baseline.real <= 0 || measured.cpu <= 0 || baseline.cpu <= 0) {
-                std::printf("  %-58s not measured\n", ratio.label.c_str());
+                printRatioNotMeasured(ratio.label.c_str());
                 continue;
             }
-            const double real = measured.real / baseline.real;
-            const double cpu = measured.cpu / baseline.cpu;
-            std::printf("  %-58s %7.2f %7.2f  (aim <= %g) %s\n", ratio.label.c_str(), real, cpu, ratio.aim,
-                        real <= ratio.aim && cpu <= ratio.aim ? "ok" : cpu <= ratio.aim ? "ok by cpu" : "OVER");
+            printRatioLine(ratio.label.c_str(), measured.real / baseline.real, measured.cpu / baseline.cpu, ratio.aim);
         }
     }
 

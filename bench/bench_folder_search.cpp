@@ -55,10 +55,14 @@ struct Folder {
     }
 };
 
+// Made and dropped by main, inside the life of the application object: a
+// temporary folder left to static destruction goes after the application
+// and its file system machinery are gone.
+Folder *theFolder = nullptr;
+
 Folder &folder()
 {
-    static Folder f;
-    return f;
+    return *theFolder;
 }
 
 void BM_BareListing_QDirIterator(benchmark::State &state)
@@ -141,7 +145,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    folder(); // made before any timing
+    Folder sampleFolder; // made before any timing
+    theFolder = &sampleFolder;
 
     RatioReporter reporter({
         {"Folder search (20000 files) / bare QDirIterator listing", "BM_FolderSearch", "BM_BareListing_QDirIterator",
@@ -151,5 +156,6 @@ int main(int argc, char **argv)
     });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
+    theFolder = nullptr;
     return 0;
 }

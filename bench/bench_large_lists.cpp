@@ -62,19 +62,6 @@ public:
     }
 };
 
-// The realistic sample entries over and over, as many as asked for, without
-// a string of each.
-class RepeatedEntries : public PlaylistEntrySource {
-public:
-    RepeatedEntries(const QStringList &sample, int count) : m_sample(sample), m_count(count) {}
-    int entryCount() const override { return m_count; }
-    EntryText entryText(int index) const override { return m_sample.at(index % m_sample.size()); }
-
-private:
-    const QStringList &m_sample;
-    int m_count;
-};
-
 // The main window's pieces that the commands touch: the entry list in a
 // shown view, the hidden scratch list, the playlist file.
 struct Window {
