@@ -9,8 +9,6 @@
 #include <cstdio>
 #include <optional>
 
-#include "document/EntryList.h"
-#include "formats/PlaylistEntries.h"
 
 // For figures that only a fresh process shows: the program runs itself again
 // with a hidden first argument, "--child=<what>", and the child prints what
@@ -41,12 +39,3 @@ inline std::optional<QByteArray> runChild(const QString &role, const QStringList
     return child.readAllStandardOutput();
 }
 
-// The entry list as the readers fill it when a playlist is opened.
-class EntryListSink : public PlaylistEntrySink {
-public:
-    explicit EntryListSink(EntryList &list) : m_list(list) {}
-    void appendEntry(EntryText text) override { m_list.append(text); }
-
-private:
-    EntryList &m_list;
-};

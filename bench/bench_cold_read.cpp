@@ -17,6 +17,7 @@
 #include "RatioLines.h"
 
 #include "document/EntryList.h"
+#include "document/PlaylistFile.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlsFormat.h"
 
@@ -110,15 +111,10 @@ int runOnce(const QString &what, const QString &formatName, const QString &path)
         buffer.setData(bytes);
         buffer.open(QIODevice::ReadOnly);
         EntryList list;
-        EntryListSink sink(list);
         cpu = cpuNanoseconds();
         wall.start();
-        {
-            EntryListBatch batch(list);
-            list.clear();
-            if (!format.read(buffer, sink).finished())
-                return 1;
-        }
+        if (!readPlaylistInto(list, buffer, format).finished())
+            return 1;
         elapsed = wall.nsecsElapsed();
         cpu = cpuNanoseconds() - cpu;
         if (list.count() != kEntries) {

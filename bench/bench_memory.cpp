@@ -21,6 +21,7 @@
 #include "RatioLines.h"
 
 #include "document/EntryList.h"
+#include "document/PlaylistFile.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlsFormat.h"
 
@@ -81,10 +82,7 @@ int openInto(EntryList &list, const QString &formatName, const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
-    EntryListSink sink(list);
-    EntryListBatch batch(list);
-    list.clear();
-    if (!formatNamed(formatName).read(file, sink).finished())
+    if (!readPlaylistInto(list, file, formatNamed(formatName)).finished())
         return -1;
     return list.count();
 }

@@ -1,10 +1,8 @@
 // Reading and writing 32767-entry playlists in both formats, each beside a
 // baseline that does only the unavoidable part of the work on the same bytes
 // in the same run: reading the file and splitting it at its line ends, or
-// writing the very bytes the writer produces. Reading is timed twice: into
-// the entry list, as opening a playlist does, and into a string list, which
-// is also set beside the floor of any reader that makes one string per
-// entry.
+// writing the very bytes the writer produces. Reading goes into the entry
+// list as opening a playlist does, and writing goes from it as saving does.
 //
 //   build/bench/bench/bench_playlist_formats [--benchmark_repetitions=5]
 
@@ -12,6 +10,7 @@
 #include "RatioReporter.h"
 
 #include "document/EntryList.h"
+#include "document/PlaylistFile.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlsFormat.h"
@@ -93,69 +92,35 @@ void splitLinesBaseline(benchmark::State &state, const QString &path)
     }
 }
 
-// Not a baseline of the aim, but the floor of any reader that gives each
-// entry a string of its own: the split of the baseline plus one string per
-// line, made by the cheapest conversion there is.
-void splitLinesIntoStrings(benchmark::State &state, const QString &path)
+// Not a baseline of the aim, but the floor of any reader into the entry
+// list: the split of the baseline plus a copy of each line into the store,
+// with no decoding and no parsing.
+void splitLinesIntoTheStore(benchmark::State &state, const QString &path)
 {
+    EntryList list;
     for (auto _ : state) {
         QByteArray bytes;
         if (!readSample(state, path, bytes))
             return;
-        QStringList lines;
-        forEachLine(bytes, [&](const char *line, qsizetype size) { lines.append(QString::fromLatin1(line, size)); });
-        benchmark::DoNotOptimize(lines.data());
-        // Freeing the strings is no part of reading.
-        state.PauseTiming();
-        lines = QStringList();
-        state.ResumeTiming();
+        EntryStore store;
+        store.reserveForFile(bytes.size());
+        forEachLine(bytes, [&](const char *line, qsizetype size) { store.append(QLatin1String(line, size)); });
+        list.replaceAll(std::move(store));
+        benchmark::DoNotOptimize(list.count());
     }
 }
-
-void readFormat(benchmark::State &state, const Sample &sample)
-{
-    for (auto _ : state) {
-        QFile file(sample.path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            state.SkipWithError("cannot open the sample");
-            return;
-        }
-        PlaylistEntryStrings entries;
-        if (!sample.format->read(file, entries) || entries.entries.size() != kEntries) {
-            state.SkipWithError("reading failed");
-            return;
-        }
-        benchmark::DoNotOptimize(entries.entries.data());
-        state.PauseTiming();
-        entries.entries = QStringList();
-        state.ResumeTiming();
-    }
-}
-
-// The entry list as the readers fill it when a playlist is opened.
-class EntryListSink : public PlaylistEntrySink {
-public:
-    explicit EntryListSink(EntryList &list) : m_list(list) {}
-    void appendEntry(EntryText text) override { m_list.append(text); }
-
-private:
-    EntryList &m_list;
-};
 
 void readIntoEntryList(benchmark::State &state, const Sample &sample)
 {
     EntryList list;
-    EntryListSink sink(list);
     for (auto _ : state) {
         QFile file(sample.path);
         if (!file.open(QIODevice::ReadOnly)) {
             state.SkipWithError("cannot open the sample");
             return;
         }
-        // Emptied first, as opening a playlist empties the list.
-        EntryListBatch batch(list);
-        list.clear();
-        if (!sample.format->read(file, sink) || list.count() != kEntries) {
+        // As opening a playlist reads it.
+        if (!readPlaylistInto(list, file, *sample.format) || list.count() != kEntries) {
             state.SkipWithError("reading failed");
             return;
         }
@@ -175,7 +140,7 @@ void writeBaseline(benchmark::State &state, const QString &path, const QByteArra
     }
 }
 
-void writeFormat(benchmark::State &state, const Sample &sample, const PlaylistEntryStrings &entries)
+void writeFormat(benchmark::State &state, const Sample &sample, const PlaylistEntrySource &entries)
 {
     for (auto _ : state) {
         QFile file(sample.path);
@@ -200,6 +165,10 @@ int main(int argc, char **argv)
     static const PlainListFormat plainList;
     static const PlsFormat pls;
     static const PlaylistEntryStrings entries(realisticPlaylistEntries(kEntries));
+    // What saving writes from: the entry list, holding the same entries.
+    static EntryList list;
+    list.appendAll(entries.entries);
+    static const EntryListSource listed(list);
 
     static std::vector<Sample> samples = {
         {QStringLiteral("plain list"), &plainList, dir.filePath(QStringLiteral("sample.m3u")), {}},
@@ -214,10 +183,9 @@ int main(int argc, char **argv)
         file.close();
 
         const std::string name = sample.name.toStdString();
-        const std::string read = "read " + name;
         const std::string readList = "read " + name + " into the entry list";
         const std::string readBase = "baseline: read and split " + name;
-        const std::string readFloor = "floor: split into strings, " + name;
+        const std::string readFloor = "floor: split and copy into the store, " + name;
         const std::string write = "write " + name;
         const std::string writeBase = "baseline: write bytes of " + name;
         const QString writePath = sample.path + QStringLiteral(".out");
@@ -225,9 +193,7 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(readBase.c_str(), [target](benchmark::State &s) { splitLinesBaseline(s, target->path); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(readFloor.c_str(),
-                                     [target](benchmark::State &s) { splitLinesIntoStrings(s, target->path); })
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(read.c_str(), [target](benchmark::State &s) { readFormat(s, *target); })
+                                     [target](benchmark::State &s) { splitLinesIntoTheStore(s, target->path); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(readList.c_str(), [target](benchmark::State &s) { readIntoEntryList(s, *target); })
             ->Unit(benchmark::kMillisecond);
@@ -237,11 +203,10 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(write.c_str(), [target, writePath](benchmark::State &s) {
             Sample out = *target;
             out.path = writePath;
-            writeFormat(s, out, entries);
+            writeFormat(s, out, listed);
         })->Unit(benchmark::kMillisecond);
         ratios.push_back({readList + " (32767 entries)", readList, readBase, 2});
-        ratios.push_back({read + " into strings (32767 entries)", read, readBase, 2});
-        ratios.push_back({read + " vs the string floor", read, readFloor, 2});
+        ratios.push_back({readList + " vs the store floor", readList, readFloor, 2});
         ratios.push_back({write + " (32767 entries)", write, writeBase, 2});
     }
 

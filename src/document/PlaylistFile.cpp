@@ -12,18 +12,6 @@
 
 namespace {
 
-// The entry list as the readers and writers of the formats see it.
-class EntryListEntries : public PlaylistEntrySink, public PlaylistEntrySource {
-public:
-    explicit EntryListEntries(EntryList &list) : m_list(list) {}
-    void appendEntry(EntryText text) override { m_list.append(text); }
-    int entryCount() const override { return m_list.count(); }
-    EntryText entryText(int index) const override { return m_list.textView(index); }
-
-private:
-    EntryList &m_list;
-};
-
 // Writes the entries to the file at path in the format the path chooses.
 // Returns false, with the system's reason, when that failed; the file that
 // was there is then as it was (see SafeFileSave).
@@ -68,18 +56,16 @@ PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
     const bool opened = openForReading(file, reason);
     const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
 
-    // The entries are read apart and take the list's place only at the end:
-    // the list the user sees stays whole while a long read shows its
+    // The list the user sees stays whole while a long read shows its
     // progress, and stays as it was when the user stops the read.
-    EntryStore read;
     PlaylistReadResult result;
     if (opened) {
-        EntryStoreSink entries(read);
-        result = format.read(file, entries, progress);
+        result = readPlaylistInto(m_list, file, format, progress);
         if (result.outcome == PlaylistReadResult::Stopped)
             return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
+    } else {
+        m_list.clear();
     }
-    m_list.replaceAll(std::move(read));
     m_txtFileName.setText(m_state.strCurrentFile);
     if (!opened)
         return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
@@ -91,8 +77,29 @@ PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
 PlaylistFileResult PlaylistFile::WriteFile()
 {
     QString reason;
-    EntryListEntries entries(m_list);
+    const EntryListSource entries(m_list);
     if (saveEntries(m_state.strCurrentFile, entries, reason))
         return {};
     return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, reason);
+}
+
+PlaylistReadResult readPlaylistInto(EntryList &list, QIODevice &device, const PlaylistFormat &format,
+                                    const PlaylistReadProgress &progress)
+{
+    EntryStore read;
+    EntryStoreSink entries(read);
+    const PlaylistReadResult result = format.read(device, entries, progress);
+    if (result.outcome != PlaylistReadResult::Stopped)
+        list.replaceAll(std::move(read));
+    return result;
+}
+
+int EntryListSource::entryCount() const
+{
+    return m_list.count();
+}
+
+EntryText EntryListSource::entryText(int index) const
+{
+    return m_list.textView(index);
 }

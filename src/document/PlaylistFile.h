@@ -1,8 +1,13 @@
 #pragma once
 
 #include "document/PlaylistStore.h"
+#include "formats/EntryText.h"
+#include "formats/PlaylistEntries.h"
+#include "formats/PlaylistReading.h"
 
 class EntryList;
+class PlaylistFormat;
+class QIODevice;
 class TextBox;
 struct DocumentState;
 
@@ -27,3 +32,22 @@ private:
     const DocumentState &m_state;
     TextBox &m_txtFileName;
 };
+
+// The entry list as the writers of the formats see it.
+class EntryListSource : public PlaylistEntrySource {
+public:
+    explicit EntryListSource(const EntryList &list) : m_list(list) {}
+    int entryCount() const override;
+    EntryText entryText(int index) const override;
+
+private:
+    const EntryList &m_list;
+};
+
+// Reads the entries of the playlist on device into list, in place of what it
+// held, as opening a playlist does. They are read apart and take the list's
+// place at the end, so views see the whole list until then. When reading
+// fails part of the way the entries read before it are the list; when
+// progress asks to stop, the list stays as it was.
+PlaylistReadResult readPlaylistInto(EntryList &list, QIODevice &device, const PlaylistFormat &format,
+                                    const PlaylistReadProgress &progress = {});

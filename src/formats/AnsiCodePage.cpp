@@ -317,17 +317,35 @@ char *AnsiCodePage::encodeUtf8(QLatin1String text, char *out)
 {
     const auto *pos = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = pos + text.size();
-    while (pos < end) {
-        // ASCII runs are copied as they are, most lines whole.
-        const unsigned char *const run = firstBeyondAscii(pos, end);
-        std::memcpy(out, pos, size_t(run - pos));
-        out += run - pos;
-        pos = run;
-        if (pos == end)
-            break;
+#ifdef __SSE2__
+    // Sixteen bytes are copied as they are, then looked at: most lines are
+    // ASCII through and through, and are copied in one pass. The room out
+    // has, three bytes for each one still to come, takes the sixteen.
+    while (end - pos >= 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pos));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), sixteen);
+        const int high = _mm_movemask_epi8(sixteen);
+        if (!high) {
+            pos += 16;
+            out += 16;
+            continue;
+        }
+        const int ascii = int(qCountTrailingZeroBits(unsigned(high)));
+        pos += ascii;
+        out += ascii;
         const unsigned char c = *pos++;
         *out++ = char(0xC0 | (c >> 6));
         *out++ = char(0x80 | (c & 0x3F));
+    }
+#endif
+    while (pos < end) {
+        const unsigned char c = *pos++;
+        if (c < 0x80) {
+            *out++ = char(c);
+        } else {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        }
     }
     return out;
 }
