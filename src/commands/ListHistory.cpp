@@ -117,12 +117,11 @@ protected:
     {
         const QVector<int> order = movedOrder(m_marks, m_kind, m_row);
         Q_ASSERT(order.size() == m_list.count());
-        const QStringList moved = textsOf(m_list);
-        QStringList texts(moved.size());
+        // Entry k of the moved list came from place order[k].
+        QVector<int> back(order.size());
         for (int k = 0; k < order.size(); ++k)
-            texts[order[k]] = moved[k];
-        m_list.clear();
-        m_list.appendAll(texts);
+            back[order[k]] = k;
+        m_list.reorder(back);
         setMarks(m_list, m_marks);
     }
 
@@ -130,17 +129,12 @@ protected:
     {
         const QVector<int> order = movedOrder(m_marks, m_kind, m_row);
         Q_ASSERT(order.size() == m_list.count());
-        const QStringList unmoved = textsOf(m_list);
-        QStringList texts;
-        texts.reserve(order.size());
         QBitArray marks(order.size());
         for (int k = 0; k < order.size(); ++k) {
-            texts.append(unmoved[order[k]]);
             if (m_marks.testBit(order[k]))
                 marks.setBit(k);
         }
-        m_list.clear();
-        m_list.appendAll(texts);
+        m_list.reorder(order);
         setMarks(m_list, marks);
     }
 

@@ -92,6 +92,19 @@ void EntryList::replaceAll(EntryStore &&entries)
         emit currentChanged(m_current);
 }
 
+void EntryList::reorder(const QVector<int> &order)
+{
+    Q_ASSERT(order.size() == count());
+    EntryStore reordered;
+    qsizetype bytes = 0;
+    for (const int from : order)
+        bytes += EntryStore::bytesNeeded(m_store.view(from));
+    reordered.reserveFor(order.size(), bytes);
+    for (const int from : order)
+        reordered.appendReserved(m_store.view(from));
+    replaceAll(std::move(reordered));
+}
+
 bool EntryList::isMarked(int index) const
 {
     return valid(index) && m_store.isMarked(index);

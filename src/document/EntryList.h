@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The entries of a playlist in order, each with its selected mark, and the
 // one entry that holds the focus mark (the current entry).
@@ -82,6 +83,10 @@ public:
     // Replaces every entry with those of entries, which is left empty; no
     // entry is current. Views are told once.
     void replaceAll(EntryStore &&entries);
+    // Puts the entries in another order: the entry now at order[p] comes to
+    // place p, for every place, each entry once. The marks and the current
+    // entry go. Views are told once.
+    void reorder(const QVector<int> &order);
 
 signals:
     void currentChanged(int current);

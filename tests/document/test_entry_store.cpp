@@ -7,6 +7,7 @@
 #include "support/EntryListMarks.h"
 
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -77,6 +78,7 @@ private slots:
     void appendingAViewOfItsOwnEntry();
     void rebuildingThroughViewsKeepsTextsAndMarks();
     void randomizedAgainstAStringList();
+    void reorderKeepsEveryText();
     void roomForAFileIsOnlyAHint_data();
     void roomForAFileIsOnlyAHint();
 };
@@ -327,4 +329,28 @@ void TestEntryStore::roomForAFileIsOnlyAHint()
     list.replaceAll(std::move(store));
     verifySame(list, texts, QList<bool>(texts.size(), false));
     QCOMPARE(store.count(), 0);
+}
+
+void TestEntryStore::reorderKeepsEveryText()
+{
+    // Wide and narrow texts side by side, moved to every kind of place.
+    QStringList texts;
+    for (const QString &c : kEdgeCharacters)
+        texts << u"/m/"_s + c + u".mp3"_s << c << QString();
+    EntryList list;
+    list.appendAll(texts);
+    list.setMarked(1, true);
+    list.setCurrent(2);
+    QVector<int> order(texts.size());
+    QStringList expected;
+    for (int p = 0; p < int(texts.size()); ++p) {
+        order[p] = (p * 7 + 3) % int(texts.size()); // texts.size() is 48, prime to 7
+        expected << texts.at(order[p]);
+    }
+    QCOMPARE(QSet<int>(order.begin(), order.end()).size(), int(texts.size()));
+    QSignalSpy resets(&list, &QAbstractItemModel::modelReset);
+    list.reorder(order);
+    verifySame(list, expected, QList<bool>(texts.size(), false));
+    QCOMPARE(list.current(), -1);
+    QCOMPARE(resets.count(), 1);
 }
