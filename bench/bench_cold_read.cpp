@@ -103,6 +103,32 @@ int runOnce(const QString &what, const QString &formatName, const QString &path)
         // Used, so that the split is not left out.
         if (lines == 0 || lineBytes == 0)
             return 1;
+    } else if (what == QLatin1String("floor")) {
+        // The least a reader into the entry list does in a fresh process:
+        // the split, and a copy of every line into a store of its own
+        // memory, with no decoding and no parsing.
+        EntryList list;
+        cpu = cpuNanoseconds();
+        wall.start();
+        {
+            EntryStore store;
+            store.reserveForFile(bytes.size());
+            const char *pos = bytes.constData();
+            const char *const end = pos + bytes.size();
+            while (pos < end) {
+                const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
+                const char *lineEnd = cr ? cr : end;
+                store.append(QLatin1String(pos, lineEnd - pos));
+                pos = lineEnd + 1;
+                if (cr && pos < end && *pos == '\n')
+                    ++pos;
+            }
+            list.replaceAll(std::move(store));
+        }
+        elapsed = wall.nsecsElapsed();
+        cpu = cpuNanoseconds() - cpu;
+        if (list.count() == 0)
+            return 1;
     } else if (what == QLatin1String("read")) {
         // The list is there before the playlist is opened, as the window's
         // list is; the buffer stands for the opened file.
@@ -182,13 +208,14 @@ int main(int argc, char **argv)
         QString format;
         QString path;
         Times baseline;
+        Times floor;
         Times read;
     };
     std::vector<Sample> sampleFiles = {
         {"cold read, plain list into the entry list (32767 entries)", QStringLiteral("plain"),
-         dir.filePath(QStringLiteral("sample.m3u")), {}, {}},
+         dir.filePath(QStringLiteral("sample.m3u")), {}, {}, {}},
         {"cold read, pls into the entry list (32767 entries)", QStringLiteral("pls"),
-         dir.filePath(QStringLiteral("sample.pls")), {}, {}},
+         dir.filePath(QStringLiteral("sample.pls")), {}, {}, {}},
     };
     for (Sample &sample : sampleFiles) {
         if (!writeSamplePlaylist(sample.path, formatNamed(sample.format), kEntries))
@@ -199,12 +226,18 @@ int main(int argc, char **argv)
             || !sampleOnce(QStringLiteral("read"), sample.format, sample.path, nullptr))
             return 1;
         for (int i = 0; i < samples; ++i) {
-            // Which goes first changes each round, so that neither always
-            // follows the other.
-            const bool baselineFirst = i % 2 == 0;
-            for (const bool baseline : {baselineFirst, !baselineFirst}) {
-                if (!sampleOnce(baseline ? QStringLiteral("baseline") : QStringLiteral("read"), sample.format,
-                                sample.path, baseline ? &sample.baseline : &sample.read))
+            // Which goes first changes each round, so that none always
+            // follows another.
+            struct Kind {
+                QString what;
+                Times *times;
+            };
+            std::vector<Kind> kinds{{QStringLiteral("baseline"), &sample.baseline},
+                                    {QStringLiteral("floor"), &sample.floor},
+                                    {QStringLiteral("read"), &sample.read}};
+            std::rotate(kinds.begin(), kinds.begin() + i % 3, kinds.end());
+            for (const Kind &kind : kinds) {
+                if (!sampleOnce(kind.what, sample.format, sample.path, kind.times))
                     return 1;
             }
         }
@@ -215,12 +248,20 @@ int main(int argc, char **argv)
     for (const Sample &sample : sampleFiles) {
         std::printf("%-58s %9.3f %9.3f\n", (std::string("baseline: split ") + qPrintable(sample.format)).c_str(),
                     median(sample.baseline.wall) / 1e6, median(sample.baseline.cpu) / 1e6);
+        std::printf("%-58s %9.3f %9.3f\n", (std::string("floor: split and copy into a store, ") + qPrintable(sample.format)).c_str(),
+                    median(sample.floor.wall) / 1e6, median(sample.floor.cpu) / 1e6);
         std::printf("%-58s %9.3f %9.3f\n", (std::string("read ") + qPrintable(sample.format)).c_str(),
                     median(sample.read.wall) / 1e6, median(sample.read.cpu) / 1e6);
     }
     printRatioHeader();
-    for (const Sample &sample : sampleFiles)
+    for (const Sample &sample : sampleFiles) {
         printRatioLine(sample.label, median(sample.read.wall) / median(sample.baseline.wall),
                        median(sample.read.cpu) / median(sample.baseline.cpu), 3);
+        // What the split plus the store's own copy costs, the floor of any
+        // reader into the list: when it is over the aim, so is every reader.
+        printRatioLine((std::string("cold store floor, ") + qPrintable(sample.format) + " (32767 lines)").c_str(),
+                       median(sample.floor.wall) / median(sample.baseline.wall),
+                       median(sample.floor.cpu) / median(sample.baseline.cpu), 3);
+    }
     return 0;
 }
