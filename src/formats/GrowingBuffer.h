@@ -9,10 +9,6 @@
 #include <new>
 #include <type_traits>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 // A growable array of plain values (bytes, UTF-16 units, offsets) with no
 // per-element work: it grows by realloc, which for large blocks moves pages
 // instead of copying them, and it reports an allocation that fails by
@@ -94,27 +90,6 @@ private:
             throw std::bad_alloc();
         m_data = data;
         m_capacity = wanted;
-        preferLargePages();
-    }
-
-    // A block of many megabytes, as a long playlist's texts are, is first
-    // touched page by page as it fills, and in 4 KB pages that costs a page
-    // fault per page: for a million entries most of the time of reading
-    // them. Large pages take one fault per 2 MB. Only the 2 MB stretches
-    // that lie wholly inside the block are asked for, so no memory beyond
-    // it is touched.
-    void preferLargePages()
-    {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-        constexpr quintptr kLargePage = quintptr(2) * 1024 * 1024;
-        const qsizetype bytes = m_capacity * qsizetype(sizeof(T));
-        if (bytes < qsizetype(2 * kLargePage))
-            return;
-        const quintptr begin = (quintptr(m_data) + kLargePage - 1) & ~(kLargePage - 1);
-        const quintptr end = (quintptr(m_data) + quintptr(bytes)) & ~(kLargePage - 1);
-        if (end > begin)
-            ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
-#endif
     }
 
     T *m_data = nullptr;
