@@ -7,7 +7,9 @@
 #include <QStringList>
 
 #include "formats/PlaylistEntries.h"
+#include "formats/PlainListFormat.h"
 #include "formats/PlaylistFormat.h"
+#include "formats/PlsFormat.h"
 
 #include <cstdint>
 
@@ -76,6 +78,16 @@ private:
 
 // Writes a playlist of count realistic entries (the first 32767 repeated
 // beyond that) at path in format; false when it could not be written.
+// The format a child process is told by name: "pls", or else the plain list.
+inline const PlaylistFormat &formatNamed(const QString &name)
+{
+    static const PlainListFormat plainList;
+    static const PlsFormat pls;
+    if (name == QLatin1String("pls"))
+        return pls;
+    return plainList;
+}
+
 inline bool writeSamplePlaylist(const QString &path, const PlaylistFormat &format, int count)
 {
     const QStringList sample = realisticPlaylistEntries(qMin(count, 32767));

@@ -38,15 +38,6 @@ namespace {
 
 constexpr int kEntries = 32767;
 
-const PlaylistFormat &formatNamed(const QString &name)
-{
-    static const PlainListFormat plainList;
-    static const PlsFormat pls;
-    if (name == QLatin1String("pls"))
-        return pls;
-    return plainList;
-}
-
 // CPU time of this process in nanoseconds: all of the work is on one thread.
 qint64 cpuNanoseconds()
 {

@@ -41,15 +41,6 @@
 
 namespace {
 
-const PlaylistFormat &formatNamed(const QString &name)
-{
-    static const PlainListFormat plainList;
-    static const PlsFormat pls;
-    if (name == QLatin1String("pls"))
-        return pls;
-    return plainList;
-}
-
 // Resident set in bytes, from /proc/self/status; -1 where there is none.
 qint64 residentBytes()
 {

@@ -61,25 +61,23 @@ void EntryList::removeAt(int index)
 
 void EntryList::clear()
 {
-    if (!inBatch())
-        beginResetModel();
-    m_store.clear();
-    m_markedCount = 0;
-    m_lastAppended = -1;
-    const bool hadCurrent = m_current != -1;
-    m_current = -1;
-    if (!inBatch())
-        endResetModel();
-    if (hadCurrent)
-        emit currentChanged(m_current);
+    resetContents([this] { m_store.clear(); });
 }
 
 void EntryList::replaceAll(EntryStore &&entries)
 {
+    resetContents([&] {
+        m_store = std::move(entries);
+        entries.clear();
+    });
+}
+
+template <typename Change>
+void EntryList::resetContents(Change change)
+{
     if (!inBatch())
         beginResetModel();
-    m_store = std::move(entries);
-    entries.clear();
+    change();
     m_markedCount = 0;
     for (int i = 0; i < count(); ++i)
         m_markedCount += m_store.isMarked(i) ? 1 : 0;

@@ -94,6 +94,10 @@ signals:
 private:
     bool valid(int index) const { return index >= 0 && index < count(); }
     static QString shownText(EntryText text);
+    // Changes the whole contents at once: the marks are counted again, no
+    // entry is current, and views learn of it by one reset.
+    template <typename Change>
+    void resetContents(Change change);
     void notifyRows(int first, int last);
 
     EntryStore m_store;

@@ -4,6 +4,7 @@
 // copy, and a randomized cross-check against a plain string list.
 
 #include "document/EntryList.h"
+#include "support/AllocationsMayFail.h"
 #include "support/EntryListMarks.h"
 
 #include <QRandomGenerator>
@@ -13,22 +14,6 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
-
-// A request for more memory than there is must come back empty, as the
-// system's allocator does, rather than end the test under the sanitizer.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVALE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVALE_ASAN 1
-#endif
-#endif
-#ifdef QUORVALE_ASAN
-extern "C" const char *__asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
 
 namespace {
 

@@ -28,22 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-// The address-space cap below makes allocations fail; the sanitizer's
-// allocator must then return nothing, as the system's does, rather than end
-// the program itself.
-#if defined(__SANITIZE_ADDRESS__)
-#define QUORVALE_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORVALE_ASAN 1
-#endif
-#endif
-#ifdef QUORVALE_ASAN
-extern "C" const char *__asan_default_options()
-{
-    return "allocator_may_return_null=1";
-}
-#endif
+#include "support/AllocationsMayFail.h"
 
 namespace {
 
