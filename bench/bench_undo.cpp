@@ -14,6 +14,7 @@
 #include "document/EntryList.h"
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
+#include "platform/WorkProgress.h"
 #include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "ui/EntryListView.h"
@@ -57,6 +58,13 @@ public:
     int DoSearch() override { return 0; }
 };
 
+class IdleProgress : public WorkProgress {
+public:
+    void begin(const QString &) override {}
+    bool advance(qint64, qint64) override { return true; }
+    void end() override {}
+};
+
 constexpr int kMoves = 100;
 
 // The main window's pieces the Edit commands touch, the entry list shown.
@@ -68,10 +76,11 @@ struct Window {
     IdleMessages messages;
     IdlePlayer player;
     IdleSearch search;
+    IdleProgress progress;
     Playback playback{list, state, player};
     ListEditing editing{list, scratch, state, dialog, messages, playback};
     ListHistory history{list, state};
-    EditCommands edit{state, list, editing, search, messages, history};
+    EditCommands edit{state, list, editing, search, messages, history, progress};
     EntryListView view;
     EntryListView scratchView;
 

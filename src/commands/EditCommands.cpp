@@ -1,16 +1,19 @@
 #include "commands/EditCommands.h"
 
 #include "commands/FolderSearchDialog.h"
+#include "commands/FoundFiles.h"
 #include "commands/ListEditing.h"
 #include "commands/ListHistory.h"
 #include "commands/PlaylistNames.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "platform/WorkProgress.h"
 
 EditCommands::EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing,
-                           FolderSearchDialog &search, MessageBoxes &messages, ListHistory &history)
+                           FolderSearchDialog &search, MessageBoxes &messages, ListHistory &history,
+                           WorkProgress &progress)
     : m_state(state), m_list(lstPlayList), m_editing(editing), m_search(search), m_messages(messages),
-      m_history(history)
+      m_history(history), m_progress(progress)
 {
 }
 
@@ -78,8 +81,14 @@ void EditCommands::Redo()
 
 void EditCommands::Drop(const QStringList &paths)
 {
+    QStringList files;
+    {
+        WorkProgressScope watch(m_progress, QStringLiteral("Listing the dropped folders..."));
+        if (!droppedFiles(paths, files, [&watch](qint64 lookedAt) { return watch.advance(lookedAt, 0); }))
+            return;
+    }
     const ListHistory::Before before = m_history.before();
-    m_editing.AddDroppedFiles(paths);
+    m_editing.AddDroppedFiles(files);
     m_history.recordAppend(before);
 }
 

@@ -7,6 +7,7 @@ class FolderSearchDialog;
 class ListEditing;
 class ListHistory;
 class MessageBoxes;
+class WorkProgress;
 struct DocumentState;
 
 // The commands of the Edit menu as the user runs them: each does its work,
@@ -17,7 +18,7 @@ struct DocumentState;
 class EditCommands {
 public:
     EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchDialog &search,
-                 MessageBoxes &messages, ListHistory &history);
+                 MessageBoxes &messages, ListHistory &history, WorkProgress &progress);
 
     void Up();
     void Down();
@@ -30,7 +31,10 @@ public:
     void Undo();
     void Redo();
 
-    // Files dropped on the list: added as Add adds the chosen ones.
+    // Files dropped on the list: added as Add adds the chosen ones; a folder
+    // stands for its plain files, as the folder search finds them with "*.*".
+    // Listing very large folders shows its progress, and when the user
+    // stops it nothing is added.
     void Drop(const QStringList &paths);
     // The marked entries dragged to the place in front of entry row. A drop
     // that leaves every entry where it was changes nothing.
@@ -43,4 +47,5 @@ private:
     FolderSearchDialog &m_search;
     MessageBoxes &m_messages;
     ListHistory &m_history;
+    WorkProgress &m_progress;
 };

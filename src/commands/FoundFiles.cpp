@@ -23,9 +23,10 @@ int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStrin
     return leftOut;
 }
 
-QStringList droppedFiles(const QStringList &paths)
+bool droppedFiles(const QStringList &paths, QStringList &files, const FolderEnumerator::Progress &progress)
 {
-    QStringList files;
+    files.clear();
+    qint64 lookedAtBefore = 0;
     for (const QString &path : paths) {
         if (!QFileInfo(path).isDir()) {
             files << path;
@@ -35,8 +36,19 @@ QStringList droppedFiles(const QStringList &paths)
         QString folder = path;
         if (!folder.endsWith(pathSeparator()))
             folder += pathSeparator();
-        for (const QString &name : FolderEnumerator::plainFiles(folder, QStringLiteral("*.*")))
+        qint64 lookedAtHere = 0;
+        QStringList names;
+        const bool listed = FolderEnumerator::plainFiles(folder, QStringLiteral("*.*"), names, [&](qint64 lookedAt) {
+            lookedAtHere = lookedAt;
+            return !progress || progress(lookedAtBefore + lookedAt);
+        });
+        if (!listed) {
+            files.clear();
+            return false;
+        }
+        lookedAtBefore += lookedAtHere;
+        for (const QString &name : names)
             files << folder + name;
     }
-    return files;
+    return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FolderEnumerator.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,5 +14,7 @@ class EntryList;
 int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames);
 
 // The files a drop of paths stands for, in order: a file as it is, a folder
-// as the entries the search makes of its plain files with "*.*".
-QStringList droppedFiles(const QStringList &paths);
+// as the entries the search makes of its plain files with "*.*". Progress is
+// told the names looked at in all folders so far; when it asks to stop,
+// returns false with files empty.
+bool droppedFiles(const QStringList &paths, QStringList &files, const FolderEnumerator::Progress &progress);

@@ -52,9 +52,9 @@ void ListEditing::AddFile()
     addFiles(m_dialog.FileNames());
 }
 
-void ListEditing::AddDroppedFiles(const QStringList &paths)
+void ListEditing::AddDroppedFiles(const QStringList &files)
 {
-    addFiles(droppedFiles(paths));
+    addFiles(files);
 }
 
 void ListEditing::addFiles(const QStringList &paths)

@@ -27,10 +27,9 @@ public:
     void AddFile();
     // Appends each path as an entry, in order.
     void AddToList(const QStringList &strSongFileNames);
-    // Adds dropped files as AddFile adds the chosen ones; a dropped folder
-    // stands for its plain files, as the folder search finds them with
-    // "*.*".
-    void AddDroppedFiles(const QStringList &paths);
+    // Adds the files of a drop (see droppedFiles()) as AddFile adds the
+    // chosen ones.
+    void AddDroppedFiles(const QStringList &files);
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();

@@ -8,6 +8,9 @@
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <functional>
@@ -46,7 +49,8 @@ struct Edit {
     ListEditing editing{list, scratch, state, dialog, messages, playback};
     ScriptedSearch search;
     ListHistory history{list, state};
-    EditCommands commands{state, list, editing, search, messages, history};
+    ScriptedProgress progress;
+    EditCommands commands{state, list, editing, search, messages, history, progress};
 
     void run(const QString &command)
     {
@@ -78,6 +82,8 @@ private slots:
     void searchSetsListEmptyFalseOnlyWithEntries_data();
     void searchSetsListEmptyFalseOnlyWithEntries();
     void clearEmptiesTheListWithoutTouchingOtherState();
+    void dropOfALargeFolderShowsProgressAndCanBeStopped_data();
+    void dropOfALargeFolderShowsProgressAndCanBeStopped();
     void searchTellsOfFilesLeftOutOnceItIsDone();
 };
 
@@ -192,3 +198,52 @@ void TestEditCommands::searchTellsOfFilesLeftOutOnceItIsDone()
 
 QTEST_GUILESS_MAIN(TestEditCommands)
 #include "test_edit_commands.moc"
+
+void TestEditCommands::dropOfALargeFolderShowsProgressAndCanBeStopped_data()
+{
+    QTest::addColumn<int>("stopAt"); // the progress call that says stop, from 1; 0 never
+    QTest::newRow("listed to the end") << 0;
+    QTest::newRow("stopped in the first folder") << 1;
+    QTest::newRow("stopped in the second folder") << 4;
+}
+
+void TestEditCommands::dropOfALargeFolderShowsProgressAndCanBeStopped()
+{
+    QFETCH(int, stopAt);
+    // Two folders of 10000 files each, told of every 4096 names looked at.
+    constexpr int kFiles = 10000;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    for (const QString folder : {QStringLiteral("one"), QStringLiteral("two")}) {
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+        for (int i = 0; i < kFiles; ++i) {
+            QFile file(dir.filePath(folder + QStringLiteral("/%1.wav").arg(i, 5, 10, QLatin1Char('0'))));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+    }
+    Edit edit;
+    edit.list.append(QStringLiteral("/already/there.wav"));
+    edit.progress.stopAt = stopAt;
+
+    edit.commands.Drop({dir.filePath("one"), dir.filePath("two")});
+
+    QCOMPARE(edit.progress.begun, QStringList{QStringLiteral("Listing the dropped folders...")});
+    QCOMPARE(edit.progress.ended, 1);
+    // Counted across both folders, forward only.
+    for (int i = 1; i < edit.progress.advances.size(); ++i)
+        QVERIFY(edit.progress.advances[i].first > edit.progress.advances[i - 1].first);
+    if (stopAt == 0) {
+        QCOMPARE(edit.list.count(), 1 + 2 * kFiles);
+        QCOMPARE(edit.list.text(2 * kFiles), QDir::toNativeSeparators(dir.filePath("two/09999.wav")));
+        QVERIFY(edit.state.blnModified);
+        QVERIFY(edit.history.stack().canUndo());
+        QVERIFY(edit.progress.advances.size() >= 4);
+        return;
+    }
+    // Stopped: nothing added, nothing changed, nothing to undo.
+    QCOMPARE(edit.progress.advances.size(), stopAt);
+    QCOMPARE(edit.list.count(), 1);
+    QVERIFY(!edit.state.blnModified);
+    QVERIFY(!edit.history.stack().canUndo());
+    QCOMPARE(edit.messages.asked.size(), 0);
+}

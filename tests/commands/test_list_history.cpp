@@ -86,7 +86,7 @@ struct Window {
     MemoryStore store{state, list};
     ListHistory history{list, state};
     ScriptedProgress progress;
-    EditCommands edit{state, list, editing, search, messages, history};
+    EditCommands edit{state, list, editing, search, messages, history, progress};
     DocumentCommands document{state, list, txtFileName, dialog, messages, store, playback, program, history, progress};
 
     // A document as Open or New leaves it, with the flags given.
