@@ -329,6 +329,43 @@ def shift_up_then_save_as_pls(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def playlist_with_lf_line_ends_opens_whole(display):
+    """A pls file written on Linux, its lines ending in LF alone, opens entry by entry and saves back whole."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    paths = []
+    for name in ["one.wav", "two.wav", "three.wav"]:
+        paths.append(os.path.join(folder, name))
+        write_wav(paths[-1])
+    playlist = os.path.join(folder, "linux.pls")
+    with open(playlist, "wb") as out:
+        out.write(b"[playlist]\n")
+        for number, path in enumerate(paths, 1):
+            out.write(b"File%d=%s\n" % (number, path.encode()))
+        out.write(b"NumberOfEntries=3\n")
+    target = os.path.join(folder, "saved.m3u")
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        wait_for(lambda: "source: " + paths[0] in program.log_text(), 10, "the first entry to play")
+        check(not [w for w in program.windows() if w[3] == "Quorvale" and w[1] < 580],
+              "a message box showed for a playlist that could be read")
+        program.focus(main)
+        program.keys("alt+a")   # the Save As button
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+        program.focus(dialog)
+        program.type(target)
+        program.keys("Return")
+        wait_for(lambda: os.path.exists(target), 10, "the plain list to be written")
+        time.sleep(0.3)
+        with open(target, "rb") as written:
+            data = written.read()
+        expected = b"".join(path.encode() + b"\r\n" for path in paths)
+        check(data == expected, "plain list bytes differ:\n%r\nexpected\n%r" % (data, expected))
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def clear_from_text_box_then_close_asks(display):
     folder = tempfile.mkdtemp(dir=WORK)
     playlist, _ = make_playlist(folder, ["x.wav", "y.wav"])
@@ -563,6 +600,7 @@ SCENARIOS = [
     key_on_splash_ends_program,
     open_shows_entries_and_plays_the_first,
     shift_up_then_save_as_pls,
+    playlist_with_lf_line_ends_opens_whole,
     clear_from_text_box_then_close_asks,
     clear_then_undo_brings_the_list_back,
     close_box_with_changes_asks_yes_or_no,
