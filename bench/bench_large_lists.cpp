@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/bench_large_lists [--benchmark_repetitions=5]
 
+#include "IdleServices.h"
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
@@ -34,22 +35,6 @@ namespace {
 
 constexpr int kSmall = 32767;
 constexpr int kLarge = 1000000;
-
-class IdleDialog : public FileDialogControl {
-public:
-    void setFilter(const QString &) override {}
-    void setFlags(qint32) override {}
-    void ShowOpen() override {}
-    void ShowSave() override {}
-    bool Cancelled() const override { return true; }
-    QString FileName() const override { return QString(); }
-    QStringList FileNames() const override { return {}; }
-};
-
-class IdlePlayer : public MediaPlayerControl {
-public:
-    void setSource(const QString &) override {}
-};
 
 // Counts messages instead of showing them: none is expected.
 class CountedMessages : public MessageBoxes {

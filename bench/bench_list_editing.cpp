@@ -2,6 +2,7 @@
 // list shown in its list view (offscreen), against the cheapest full rebuild
 // there is: emptying the list and appending the same entries again.
 
+#include "IdleServices.h"
 #include "RatioReporter.h"
 
 #include "commands/ListEditing.h"
@@ -21,27 +22,6 @@
 #include <memory>
 
 namespace {
-
-class IdleDialog : public FileDialogControl {
-public:
-    void setFilter(const QString &) override {}
-    void setFlags(qint32) override {}
-    void ShowOpen() override {}
-    void ShowSave() override {}
-    bool Cancelled() const override { return true; }
-    QString FileName() const override { return QString(); }
-    QStringList FileNames() const override { return {}; }
-};
-
-class IdleMessages : public MessageBoxes {
-public:
-    int MsgBox(const QString &, int, const QString &) override { return Ok; }
-};
-
-class IdlePlayer : public MediaPlayerControl {
-public:
-    void setSource(const QString &) override {}
-};
 
 enum class Marks { None, EveryOther, RunOf10000 };
 

@@ -4,6 +4,7 @@
 // any history. Also what the history keeps per step: as the steps count it,
 // and as the heap grows while they are recorded (glibc only).
 
+#include "IdleServices.h"
 #include "RatioReporter.h"
 
 #include "commands/EditCommands.h"
@@ -31,39 +32,6 @@
 #endif
 
 namespace {
-
-class IdleDialog : public FileDialogControl {
-public:
-    void setFilter(const QString &) override {}
-    void setFlags(qint32) override {}
-    void ShowOpen() override {}
-    void ShowSave() override {}
-    bool Cancelled() const override { return true; }
-    QString FileName() const override { return QString(); }
-    QStringList FileNames() const override { return {}; }
-};
-
-class IdleMessages : public MessageBoxes {
-public:
-    int MsgBox(const QString &, int, const QString &) override { return Ok; }
-};
-
-class IdlePlayer : public MediaPlayerControl {
-public:
-    void setSource(const QString &) override {}
-};
-
-class IdleSearch : public FolderSearchDialog {
-public:
-    int DoSearch() override { return 0; }
-};
-
-class IdleProgress : public WorkProgress {
-public:
-    void begin(const QString &) override {}
-    bool advance(qint64, qint64) override { return true; }
-    void end() override {}
-};
 
 constexpr int kMoves = 100;
 

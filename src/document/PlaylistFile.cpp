@@ -53,22 +53,17 @@ PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
 {
     QFile file(m_state.strCurrentFile);
     QString reason;
-    const bool opened = openForReading(file, reason);
-    const PlaylistFormat &format = PlaylistFormat::forPath(m_state.strCurrentFile);
-
+    if (!openForReading(file, reason)) {
+        m_list.clear();
+        m_txtFileName.setText(m_state.strCurrentFile);
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
+    }
     // The list the user sees stays whole while a long read shows its
     // progress, and stays as it was when the user stops the read.
-    PlaylistReadResult result;
-    if (opened) {
-        result = readPlaylistInto(m_list, file, format, progress);
-        if (result.outcome == PlaylistReadResult::Stopped)
-            return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
-    } else {
-        m_list.clear();
-    }
+    const PlaylistReadResult result = readPlaylistInto(m_list, file, PlaylistFormat::forPath(m_state.strCurrentFile), progress);
+    if (result.outcome == PlaylistReadResult::Stopped)
+        return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
     m_txtFileName.setText(m_state.strCurrentFile);
-    if (!opened)
-        return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
     if (!result.finished())
         return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, result.reason);
     return {};

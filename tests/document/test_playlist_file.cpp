@@ -2,6 +2,8 @@
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
+#include "support/AllocationsMayFail.h"
+#include "support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,23 +30,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "support/AllocationsMayFail.h"
-
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool putFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 bool runningAsRoot()
 {

@@ -1,4 +1,5 @@
 #include "platform/SafeFileSave.h"
+#include "support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,20 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-bool putFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
-}
 
 SafeFileSave::Writer writing(const QByteArray &bytes)
 {

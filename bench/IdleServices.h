@@ -1,0 +1,47 @@
+#pragma once
+
+#include "commands/FolderSearchDialog.h"
+#include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
+#include "platform/WorkProgress.h"
+#include "playback/MediaPlayerControl.h"
+
+#include <QString>
+#include <QStringList>
+
+// Stand-ins for the dialogs, the player and the progress dialog around the
+// commands a benchmark times: they answer at once and do nothing, so only
+// the list's own work is measured.
+
+class IdleDialog : public FileDialogControl {
+public:
+    void setFilter(const QString &) override {}
+    void setFlags(qint32) override {}
+    void ShowOpen() override {}
+    void ShowSave() override {}
+    bool Cancelled() const override { return true; }
+    QString FileName() const override { return QString(); }
+    QStringList FileNames() const override { return {}; }
+};
+
+class IdleMessages : public MessageBoxes {
+public:
+    int MsgBox(const QString &, int, const QString &) override { return Ok; }
+};
+
+class IdlePlayer : public MediaPlayerControl {
+public:
+    void setSource(const QString &) override {}
+};
+
+class IdleSearch : public FolderSearchDialog {
+public:
+    int DoSearch() override { return 0; }
+};
+
+class IdleProgress : public WorkProgress {
+public:
+    void begin(const QString &) override {}
+    bool advance(qint64, qint64) override { return true; }
+    void end() override {}
+};
