@@ -1,6 +1,6 @@
 #pragma once
 
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkProgress.h"
@@ -34,7 +34,7 @@ public:
     void setSource(const QString &) override {}
 };
 
-class IdleSearch : public FolderSearchDialog {
+class IdleSearch : public FolderSearchPrompt {
 public:
     int DoSearch() override { return 0; }
 };

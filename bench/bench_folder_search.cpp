@@ -7,7 +7,7 @@
 #include "document/EntryList.h"
 #include "platform/FolderEnumerator.h"
 #include "ui/EntryListView.h"
-#include "ui/frmSearch.h"
+#include "ui/FolderSearchDialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -115,7 +115,7 @@ void BM_FolderSearch(benchmark::State &state)
     view.setEntryList(&list);
     view.resize(491, 316);
     view.show();
-    frmSearch dialog(list);
+    FolderSearchDialog dialog(list);
     for (auto _ : state) {
         state.PauseTiming();
         list.clear();

@@ -8,7 +8,7 @@
 #include "RatioReporter.h"
 
 #include "commands/EditCommands.h"
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 #include "commands/ListEditing.h"
 #include "commands/ListHistory.h"
 #include "document/DocumentState.h"

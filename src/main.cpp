@@ -1,8 +1,8 @@
 #include "platform/AppInfo.h"
 #include "platform/CommandLine.h"
 #include "ui/OpenAtStart.h"
-#include "ui/frmMain.h"
-#include "ui/frmSplash.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 #include "ui/UiResources.h"
 
 #include <QApplication>
@@ -66,8 +66,8 @@ int main(int argc, char *argv[])
     // when it hands over, and the main window lives until the program ends.
     // A playlist named on the command line is opened once that window is up.
     const QString file = commandLine.file();
-    auto *splash = new frmSplash([file] {
-        auto *main = new frmMain;
+    auto *splash = new SplashWindow([file] {
+        auto *main = new MainWindow;
         main->setAttribute(Qt::WA_DeleteOnClose);
         OpenFileOnceShown(*main, file);
         return main;

@@ -1,6 +1,6 @@
 #include "commands/EditCommands.h"
 
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 #include "commands/FoundFiles.h"
 #include "commands/ListEditing.h"
 #include "commands/ListHistory.h"
@@ -10,7 +10,7 @@
 #include "platform/WorkProgress.h"
 
 EditCommands::EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing,
-                           FolderSearchDialog &search, MessageBoxes &messages, ListHistory &history,
+                           FolderSearchPrompt &search, MessageBoxes &messages, ListHistory &history,
                            WorkProgress &progress)
     : m_state(state), m_list(lstPlayList), m_editing(editing), m_search(search), m_messages(messages),
       m_history(history), m_progress(progress)

@@ -3,7 +3,7 @@
 #include <QStringList>
 
 class EntryList;
-class FolderSearchDialog;
+class FolderSearchPrompt;
 class ListEditing;
 class ListHistory;
 class MessageBoxes;
@@ -17,7 +17,7 @@ struct DocumentState;
 // same kind.
 class EditCommands {
 public:
-    EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchDialog &search,
+    EditCommands(DocumentState &state, EntryList &lstPlayList, ListEditing &editing, FolderSearchPrompt &search,
                  MessageBoxes &messages, ListHistory &history, WorkProgress &progress);
 
     void Up();
@@ -44,7 +44,7 @@ private:
     DocumentState &m_state;
     EntryList &m_list;
     ListEditing &m_editing;
-    FolderSearchDialog &m_search;
+    FolderSearchPrompt &m_search;
     MessageBoxes &m_messages;
     ListHistory &m_history;
     WorkProgress &m_progress;

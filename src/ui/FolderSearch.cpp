@@ -1,6 +1,6 @@
 #include "ui/FolderSearch.h"
 
-#include "ui/frmSearch.h"
+#include "ui/FolderSearchDialog.h"
 
 FolderSearch::FolderSearch(EntryList &lstPlayList) : m_list(lstPlayList)
 {
@@ -11,7 +11,7 @@ FolderSearch::~FolderSearch() = default;
 int FolderSearch::DoSearch()
 {
     if (!m_frmSearch)
-        m_frmSearch = std::make_unique<frmSearch>(m_list);
+        m_frmSearch = std::make_unique<FolderSearchDialog>(m_list);
     m_frmSearch->exec();
     const int leftOut = m_frmSearch->leftOut();
     if (m_frmSearch->unloaded())

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 
 #include <memory>
 
 class EntryList;
-class frmSearch;
+class FolderSearchDialog;
 
 // Shows the folder search dialog for the main window. The dialog is made on
 // the first showing and kept while the user leaves it with "&Ok" or
 // "&Cancel", so it comes back as it was left; once the user closes it with
 // its close box it is dropped, and the next showing makes a fresh one.
-class FolderSearch : public FolderSearchDialog {
+class FolderSearch : public FolderSearchPrompt {
 public:
     explicit FolderSearch(EntryList &lstPlayList);
     ~FolderSearch() override;
@@ -22,5 +22,5 @@ public:
 
 private:
     EntryList &m_list;
-    std::unique_ptr<frmSearch> m_frmSearch;
+    std::unique_ptr<FolderSearchDialog> m_frmSearch;
 };

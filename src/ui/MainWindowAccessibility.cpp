@@ -3,12 +3,12 @@
 #include "ui/EntryListView.h"
 #include "ui/KeyboardFocusFrame.h"
 #include "ui/MediaPlayerWidget.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
-void setUpAccessibility(frmMain &window)
+void setUpAccessibility(MainWindow &window)
 {
     for (int i = 0; QPushButton *button = window.cmdActions(i); ++i) {
         if (button->text().isEmpty())

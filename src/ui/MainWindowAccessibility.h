@@ -1,6 +1,6 @@
 #pragma once
 
-class frmMain;
+class MainWindow;
 
 // Makes the main window usable without the mouse and with assistive
 // technology:
@@ -10,4 +10,4 @@ class frmMain;
 //    as a whole (the captioned buttons are named by their captions, and the
 //    player's own controls name themselves);
 //  - a ring shows which control has the keyboard focus.
-void setUpAccessibility(frmMain &window);
+void setUpAccessibility(MainWindow &window);

@@ -1,6 +1,6 @@
 #include "ui/OpenAtStart.h"
 
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include <QEvent>
 #include <QTimer>
@@ -13,7 +13,7 @@ class OpenOnShow : public QObject {
 public:
     // A child of the window, so it goes with the window if the file was never
     // opened.
-    OpenOnShow(frmMain &window, const QString &strFile) : QObject(&window), m_window(window), m_file(strFile)
+    OpenOnShow(MainWindow &window, const QString &strFile) : QObject(&window), m_window(window), m_file(strFile)
     {
         if (window.isVisible())
             openSoon();
@@ -40,13 +40,13 @@ private:
         });
     }
 
-    frmMain &m_window;
+    MainWindow &m_window;
     QString m_file;
 };
 
 } // namespace
 
-void OpenFileOnceShown(frmMain &window, const QString &strFile)
+void OpenFileOnceShown(MainWindow &window, const QString &strFile)
 {
     if (strFile.isEmpty())
         return;

@@ -1,5 +1,5 @@
 #include "commands/EditCommands.h"
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 #include "commands/ListEditing.h"
 #include "commands/ListHistory.h"
 #include "document/DocumentState.h"
@@ -23,7 +23,7 @@ public:
 };
 
 // A search dialog whose user appends what the test says, or nothing.
-class ScriptedSearch : public FolderSearchDialog {
+class ScriptedSearch : public FolderSearchPrompt {
 public:
     int shown = 0;
     std::function<void()> duringSearch;

@@ -1,6 +1,6 @@
 #include "commands/DocumentCommands.h"
 #include "commands/EditCommands.h"
-#include "commands/FolderSearchDialog.h"
+#include "commands/FolderSearchPrompt.h"
 #include "commands/FoundFiles.h"
 #include "commands/ListEditing.h"
 #include "commands/ListHistory.h"
@@ -33,7 +33,7 @@ public:
 };
 
 // A search whose user finds what the test says.
-class ScriptedSearch : public FolderSearchDialog {
+class ScriptedSearch : public FolderSearchPrompt {
 public:
     EntryList &list;
     QStringList found;

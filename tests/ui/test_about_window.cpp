@@ -1,7 +1,7 @@
 #include "support/FakeServices.h"
 #include "support/FakeSystem.h"
-#include "ui/frmAbout.h"
-#include "ui/frmMain.h"
+#include "ui/AboutDialog.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -36,7 +36,7 @@ private:
     QWidget *widgetNamed(const QString &name) const;
 
     ScriptedMessageBoxes *m_messages = nullptr;
-    frmAbout *m_about = nullptr;
+    AboutDialog *m_about = nullptr;
 };
 
 namespace {
@@ -50,7 +50,7 @@ void TestAboutWindow::init()
     m_messages = new ScriptedMessageBoxes;
     // The system's own registry, launch and file test: on this platform
     // there is no registry.
-    m_about = new frmAbout(frmAbout::Services{m_messages});
+    m_about = new AboutDialog(AboutDialog::Services{m_messages});
     m_about->show();
     m_about->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_about));
@@ -187,7 +187,7 @@ void TestAboutWindow::sysInfoStartsTheStoredCommandLine()
                       Registry::StringType, QByteArray("msinfo32.exe /report", 21));
     RecordingLauncher launcher;
     FakeFileExistsTest fileExists;
-    frmAbout about(frmAbout::Services{m_messages, &registry, &launcher, &fileExists});
+    AboutDialog about(AboutDialog::Services{m_messages, &registry, &launcher, &fileExists});
     about.show();
 
     QTest::mouseClick(about.cmdSysInfo(), Qt::LeftButton);
@@ -206,7 +206,7 @@ void TestAboutWindow::sysInfoFailureShowsTheMessageAndStaysOpen()
     RecordingLauncher launcher;
     launcher.succeeds = false;
     FakeFileExistsTest fileExists;
-    frmAbout about(frmAbout::Services{m_messages, &registry, &launcher, &fileExists});
+    AboutDialog about(AboutDialog::Services{m_messages, &registry, &launcher, &fileExists});
     about.show();
 
     QTest::mouseClick(about.cmdSysInfo(), Qt::LeftButton);
@@ -223,15 +223,15 @@ void TestAboutWindow::helpAboutShowsAFreshWindowModally()
 
     RecordingProgram program;
     ScriptedFileDialog dialog;
-    frmMain main(frmMain::Services{m_messages, &dialog, &program});
+    MainWindow main(MainWindow::Services{m_messages, &dialog, &program});
     main.show();
     QVERIFY(QTest::qWaitForWindowActive(&main));
 
-    QList<QPointer<frmAbout>> shown;
+    QList<QPointer<AboutDialog>> shown;
     QStringList seen;
     // Runs inside the about window's own event loop, while Help waits.
     auto inspectAndClose = [&] {
-        auto *about = qobject_cast<frmAbout *>(QApplication::activeModalWidget());
+        auto *about = qobject_cast<AboutDialog *>(QApplication::activeModalWidget());
         if (!about) {
             seen << QStringLiteral("no modal about window");
             return;

@@ -1,8 +1,8 @@
 #include "platform/AppInfo.h"
 #include "platform/CommandLine.h"
 #include "ui/OpenAtStart.h"
-#include "ui/frmMain.h"
-#include "ui/frmSplash.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 #include "ui/MediaPlayerWidget.h"
 #include "support/FakeServices.h"
 
@@ -164,9 +164,9 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    QPointer<frmMain> main;
-    QPointer<frmSplash> splash = new frmSplash([&] {
-        main = new frmMain(frmMain::Services{&messages, &dialog, &program});
+    QPointer<MainWindow> main;
+    QPointer<SplashWindow> splash = new SplashWindow([&] {
+        main = new MainWindow(MainWindow::Services{&messages, &dialog, &program});
         OpenFileOnceShown(*main, path);
         return main.data();
     });

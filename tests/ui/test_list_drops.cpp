@@ -1,7 +1,7 @@
 #include "support/EntryListMarks.h"
 #include "support/FakeServices.h"
 #include "ui/EntryListView.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 #include "ui/MediaPlayerWidget.h"
 
 #include <QAction>
@@ -50,7 +50,7 @@ private:
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
-    frmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void TestListDrops::makeFile(const QString &relative)
@@ -75,7 +75,7 @@ void TestListDrops::init()
     m_messages = new ScriptedMessageBoxes;
     m_dialog = new ScriptedFileDialog;
     m_program = new RecordingProgram;
-    m_window = new frmMain(frmMain::Services{m_messages, m_dialog, m_program});
+    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, m_program});
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -300,9 +300,9 @@ void TestListDrops::undoAndRedoItemsEndTheEditMenu()
     QVERIFY(actions[8]->isSeparator());
     QCOMPARE(actions[9], m_window->mnuEditComponents(90));
     QCOMPARE(actions[10], m_window->mnuEditComponents(100));
-    QCOMPARE(actions[9]->text(), QString("&Undo"));
+    QCOMPARE(actions[9]->text(), QString("U&ndo"));
     QCOMPARE(actions[9]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
-    QCOMPARE(actions[10]->text(), QString("&Redo"));
+    QCOMPARE(actions[10]->text(), QString("R&edo"));
     QCOMPARE(actions[10]->shortcuts(), (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")}));
 
     // Offered only while there is something to take back or do again.

@@ -1,6 +1,6 @@
 #include "support/FakeServices.h"
 #include "ui/EntryListView.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 #include "ui/MediaPlayerWidget.h"
 #include "support/EntryListMarks.h"
 #include "support/WavFile.h"
@@ -56,7 +56,7 @@ private:
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
-    frmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void TestMainWindow::init()
@@ -64,7 +64,7 @@ void TestMainWindow::init()
     m_messages = new ScriptedMessageBoxes;
     m_dialog = new ScriptedFileDialog;
     m_program = new RecordingProgram;
-    m_window = new frmMain(frmMain::Services{m_messages, m_dialog, m_program});
+    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, m_program});
     m_window->show();
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window));
@@ -375,7 +375,7 @@ void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
 }
 
 // The controls as assistive technology finds them.
-static QWidget *controlNamed(frmMain *window, const QString &control)
+static QWidget *controlNamed(MainWindow *window, const QString &control)
 {
     MediaPlayerWidget *player = window->mpPlayer();
     if (control.startsWith("cmdActions"))

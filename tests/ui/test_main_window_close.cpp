@@ -1,5 +1,5 @@
 #include "support/FakeServices.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -28,7 +28,7 @@ private:
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
-    frmMain *m_window = nullptr;
+    MainWindow *m_window = nullptr;
 };
 
 void TestMainWindowClose::init()
@@ -50,7 +50,7 @@ void TestMainWindowClose::cleanup()
 
 void TestMainWindowClose::makeWindow(ProgramControl *program)
 {
-    m_window = new frmMain(frmMain::Services{m_messages, m_dialog, program});
+    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, program});
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }

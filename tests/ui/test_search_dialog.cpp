@@ -2,8 +2,8 @@
 #include "support/FakeServices.h"
 #include "ui/DirectoryList.h"
 #include "ui/DriveList.h"
-#include "ui/frmMain.h"
-#include "ui/frmSearch.h"
+#include "ui/MainWindow.h"
+#include "ui/FolderSearchDialog.h"
 #include "ui/Twips.h"
 
 #include <QApplication>
@@ -77,13 +77,13 @@ private slots:
 private:
     // Runs act on the search dialog once it shows modally; a watchdog closes
     // it should act leave it open.
-    void whileShown(std::function<void(frmSearch *)> act);
+    void whileShown(std::function<void(FolderSearchDialog *)> act);
 
     QTemporaryDir m_temp;
     QString m_media;
     QString m_previousCurrent;
     EntryList *m_list = nullptr;
-    frmSearch *m_dialog = nullptr;
+    FolderSearchDialog *m_dialog = nullptr;
 };
 
 void TestSearchDialog::initTestCase()
@@ -104,7 +104,7 @@ void TestSearchDialog::init()
     QVERIFY(QDir::setCurrent(m_media));
     m_list = new EntryList;
     m_list->append(QStringLiteral("already there"));
-    m_dialog = new frmSearch(*m_list);
+    m_dialog = new FolderSearchDialog(*m_list);
 }
 
 void TestSearchDialog::cleanup()
@@ -116,16 +116,16 @@ void TestSearchDialog::cleanup()
     QDir::setCurrent(m_previousCurrent);
 }
 
-void TestSearchDialog::whileShown(std::function<void(frmSearch *)> act)
+void TestSearchDialog::whileShown(std::function<void(FolderSearchDialog *)> act)
 {
     QTimer::singleShot(0, qApp, [act] {
-        auto *dialog = qobject_cast<frmSearch *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<FolderSearchDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         act(dialog);
     });
     QTimer::singleShot(10000, qApp, [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<frmSearch *>(widget) && widget->isVisible()) {
+            if (qobject_cast<FolderSearchDialog *>(widget) && widget->isVisible()) {
                 widget->hide();
                 QFAIL("the search dialog was left open");
             }
@@ -135,7 +135,7 @@ void TestSearchDialog::whileShown(std::function<void(frmSearch *)> act)
 
 void TestSearchDialog::loadsWithItsLayoutAndStartingState()
 {
-    frmSearch &d = *m_dialog;
+    FolderSearchDialog &d = *m_dialog;
     QCOMPARE(d.windowTitle(), QString("Choose Options for Searching"));
     QCOMPARE(d.parentWidget(), nullptr);
     QCOMPARE(d.size(), QSize(twips(5220), twips(6345)));
@@ -202,7 +202,7 @@ void TestSearchDialog::drivesAreReadyFoldersWithTheRootFirst()
 
 void TestSearchDialog::folderAndDriveChangesSetTheDirectoryText()
 {
-    frmSearch &d = *m_dialog;
+    FolderSearchDialog &d = *m_dialog;
     DirectoryList *dir = d.dirDirectory();
 
     // Opening a folder listed under the open one, by a double-click.
@@ -348,7 +348,7 @@ void TestSearchDialog::searchOfALargeFolderShowsProgressAndCanBeStopped()
     }
     ScriptedProgress progress;
     progress.stopAt = stopAt;
-    frmSearch dialog(*m_list, &progress);
+    FolderSearchDialog dialog(*m_list, &progress);
     dialog.show();
     dialog.txtDirectory()->setText(native(large.path()));
     dialog.cmdOk()->click();
@@ -440,15 +440,15 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
     ScriptedMessageBoxes messages;
     ScriptedFileDialog fileDialog;
     RecordingProgram program;
-    frmMain window(frmMain::Services{&messages, &fileDialog, &program});
+    MainWindow window(MainWindow::Services{&messages, &fileDialog, &program});
     window.show();
     const QString media = native(m_media);
     const QString sub = native(m_media + "/sub");
-    QPointer<frmSearch> first;
+    QPointer<FolderSearchDialog> first;
 
     // Cancel after moving to another folder: nothing is appended, yet the
     // document counts as modified; the list is empty, so it stays empty.
-    whileShown([&](frmSearch *d) {
+    whileShown([&](FolderSearchDialog *d) {
         first = d;
         QVERIFY(d->isModal());
         QCOMPARE(d->windowModality(), Qt::ApplicationModal);
@@ -466,7 +466,7 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
     QCOMPARE(window.state().blnListEmpty, true);
 
     // Shown again as it was left; "&Ok" searches there.
-    whileShown([&](frmSearch *d) {
+    whileShown([&](FolderSearchDialog *d) {
         QCOMPARE(d, first.data());
         QCOMPARE(d->txtDirectory()->text(), sub + sep);
         QCOMPARE(d->dirDirectory()->path(), sub);
@@ -481,12 +481,12 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
     QCOMPARE(window.state().blnListEmpty, false);
 
     // The close box unloads it ...
-    whileShown([](frmSearch *d) { d->close(); });
+    whileShown([](FolderSearchDialog *d) { d->close(); });
     window.mnuEditComponents_Click(60);
     QVERIFY(first.isNull());
 
     // ... and the next search loads it afresh at the current folder.
-    whileShown([&](frmSearch *d) {
+    whileShown([&](FolderSearchDialog *d) {
         QCOMPARE(d->txtDirectory()->text(), media);
         QCOMPARE(d->dirDirectory()->path(), media);
         QCOMPARE(d->cboExtensions()->currentText(), QString("*.*"));

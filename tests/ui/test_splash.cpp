@@ -1,6 +1,6 @@
 #include "support/FakeServices.h"
-#include "ui/frmMain.h"
-#include "ui/frmSplash.h"
+#include "ui/MainWindow.h"
+#include "ui/SplashWindow.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -25,13 +25,13 @@ private slots:
     void nonCharacterKeysDoNothing();
 
 private:
-    frmSplash *makeSplash();
+    SplashWindow *makeSplash();
 
     ScriptedMessageBoxes m_messages;
     ScriptedFileDialog m_dialog;
     RecordingProgram m_program;
     int m_made = 0;
-    QPointer<frmMain> m_main;
+    QPointer<MainWindow> m_main;
 };
 
 void TestSplash::init()
@@ -44,11 +44,11 @@ void TestSplash::cleanup()
     delete m_main;
 }
 
-frmSplash *TestSplash::makeSplash()
+SplashWindow *TestSplash::makeSplash()
 {
-    auto *splash = new frmSplash([this] {
+    auto *splash = new SplashWindow([this] {
         ++m_made;
-        m_main = new frmMain(frmMain::Services{&m_messages, &m_dialog, &m_program});
+        m_main = new MainWindow(MainWindow::Services{&m_messages, &m_dialog, &m_program});
         return m_main.data();
     });
     splash->show();
@@ -57,7 +57,7 @@ frmSplash *TestSplash::makeSplash()
 
 void TestSplash::loadShowsTheApplicationTitle()
 {
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QCOMPARE(splash->lblProductName()->text(), QString("Quorvale"));
     QCOMPARE(splash->Timer1()->interval(), 3000);
     QVERIFY(splash->Timer1()->isActive());
@@ -68,7 +68,7 @@ void TestSplash::loadShowsTheApplicationTitle()
 
 void TestSplash::timerOpensTheMainWindowOnce()
 {
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QTest::qWait(2500);
     QCOMPARE(m_made, 0);
@@ -79,7 +79,7 @@ void TestSplash::timerOpensTheMainWindowOnce()
 
 void TestSplash::clickOnTheBareFrameHandsOverAtOnce()
 {
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QFrame *frame = splash->Frame1();
     const QPoint bare(10, frame->height() - 10);
@@ -92,7 +92,7 @@ void TestSplash::clickOnTheBareFrameHandsOverAtOnce()
 
 void TestSplash::clickOnALabelOrTheLogoDoesNothing()
 {
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QTest::mouseClick(splash->lblProductName(), Qt::LeftButton);
     QTest::mouseClick(splash->lblCompanyProduct(), Qt::LeftButton);
@@ -117,7 +117,7 @@ void TestSplash::characterKeyEndsWithoutMainWindow()
 {
     QFETCH(int, key);
     QFETCH(QString, text);
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QCoreApplication::sendEvent(splash, &press);
@@ -128,7 +128,7 @@ void TestSplash::characterKeyEndsWithoutMainWindow()
 
 void TestSplash::nonCharacterKeysDoNothing()
 {
-    QPointer<frmSplash> splash = makeSplash();
+    QPointer<SplashWindow> splash = makeSplash();
     QVERIFY(QTest::qWaitForWindowExposed(splash));
     for (Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_F1, Qt::Key_Shift, Qt::Key_Control, Qt::Key_Delete}) {
         QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

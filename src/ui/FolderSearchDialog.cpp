@@ -1,4 +1,4 @@
-#include "ui/frmSearch.h"
+#include "ui/FolderSearchDialog.h"
 
 #include "commands/FoundFiles.h"
 #include "document/EntryList.h"
@@ -27,11 +27,13 @@ constexpr int kClientHeight = 6345;
 
 } // namespace
 
-frmSearch::frmSearch(EntryList &lstPlayList, WorkProgress *progress)
+FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress)
     : QDialog(nullptr),
       m_list(lstPlayList),
       m_progress(serviceOr<QtWorkProgress>(progress, m_ownProgress, this))
 {
+    // The classic form name, where accessibility tools and tests find the window.
+    setObjectName(QStringLiteral("frmSearch"));
     setWindowTitle(QStringLiteral("Choose Options for Searching"));
     // Fixed dialog border: a title and a close box, nothing to minimise or
     // maximise.
@@ -50,9 +52,9 @@ frmSearch::frmSearch(EntryList &lstPlayList, WorkProgress *progress)
     connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-frmSearch::~frmSearch() = default;
+FolderSearchDialog::~FolderSearchDialog() = default;
 
-void frmSearch::buildControls()
+void FolderSearchDialog::buildControls()
 {
     const QFont bold = sansSerifFont(true);
     auto label = [this, &bold](const QString &caption, int top) {
@@ -115,7 +117,7 @@ void frmSearch::buildControls()
     setTabOrder(m_cmdOk, m_command1);
 }
 
-void frmSearch::Form_Load()
+void FolderSearchDialog::Form_Load()
 {
     m_cboExtensions->setEditText(QStringLiteral("*.*"));
     m_cboExtensions->addItems({QStringLiteral("*.avi"), QStringLiteral("*.mpg"), QStringLiteral("*.dat"),
@@ -130,14 +132,14 @@ void frmSearch::Form_Load()
     m_txtDirectory->setText(m_dirDirectory->path());
 }
 
-void frmSearch::endDirectoryTextWithSeparator()
+void FolderSearchDialog::endDirectoryTextWithSeparator()
 {
     const QString text = m_txtDirectory->text();
     if (!text.endsWith(pathSeparator()))
         m_txtDirectory->setText(text + pathSeparator());
 }
 
-void frmSearch::drvDrives_Change()
+void FolderSearchDialog::drvDrives_Change()
 {
     // A drive that cannot be opened leaves the folder where it was.
     m_dirDirectory->setPath(m_drvDrives->drive());
@@ -145,13 +147,13 @@ void frmSearch::drvDrives_Change()
     endDirectoryTextWithSeparator();
 }
 
-void frmSearch::dirDirectory_Change()
+void FolderSearchDialog::dirDirectory_Change()
 {
     m_txtDirectory->setText(m_dirDirectory->path());
     endDirectoryTextWithSeparator();
 }
 
-void frmSearch::cmdOk_Click()
+void FolderSearchDialog::cmdOk_Click()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
@@ -168,25 +170,25 @@ void frmSearch::cmdOk_Click()
     hide();
 }
 
-int frmSearch::exec()
+int FolderSearchDialog::exec()
 {
     m_leftOut = 0;
     return QDialog::exec();
 }
 
-void frmSearch::Command1_Click()
+void FolderSearchDialog::Command1_Click()
 {
     hide();
 }
 
-void frmSearch::closeEvent(QCloseEvent *event)
+void FolderSearchDialog::closeEvent(QCloseEvent *event)
 {
     // The close box unloads the dialog rather than hiding it.
     m_unloaded = true;
     event->accept();
 }
 
-void frmSearch::keyPressEvent(QKeyEvent *event)
+void FolderSearchDialog::keyPressEvent(QKeyEvent *event)
 {
     // Esc presses "&Cancel", the cancel button.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

@@ -1,4 +1,4 @@
-#include "ui/frmAbout.h"
+#include "ui/AboutDialog.h"
 
 #include "platform/AppInfo.h"
 #include "platform/QtMessageBoxes.h"
@@ -78,10 +78,12 @@ Interface &systemServiceOr(Interface *given, std::unique_ptr<Interface> &own,
 
 } // namespace
 
-frmAbout::frmAbout(const Services &services, QWidget *parent)
+AboutDialog::AboutDialog(const Services &services, QWidget *parent)
     : QDialog(parent),
       m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this))
 {
+    // The classic form name, where accessibility tools and tests find the window.
+    setObjectName(QStringLiteral("frmAbout"));
     initUiResources();
     Registry &registry = systemServiceOr(services.registry, m_ownRegistry, &makeSystemRegistry);
     ProgramLauncher &launcher = systemServiceOr(services.launcher, m_ownLauncher, &makeSystemProgramLauncher);
@@ -103,9 +105,9 @@ frmAbout::frmAbout(const Services &services, QWidget *parent)
     Form_Load();
 }
 
-frmAbout::~frmAbout() = default;
+AboutDialog::~AboutDialog() = default;
 
-void frmAbout::buildControls()
+void AboutDialog::buildControls()
 {
     // The icon in a sunken box that fits it: a 32-pixel picture and a
     // 2-pixel border all round.
@@ -133,23 +135,23 @@ void frmAbout::buildControls()
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setGeometry(twipsRect(4245, 2625, 1260, 345));
     m_cmdOK->setDefault(true);
-    connect(m_cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
+    connect(m_cmdOK, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
 
     m_cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     m_cmdSysInfo->setGeometry(twipsRect(4260, 3075, 1245, 345));
-    connect(m_cmdSysInfo, &QPushButton::clicked, this, &frmAbout::cmdSysInfo_Click);
+    connect(m_cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::cmdSysInfo_Click);
 
     setTabOrder(m_cmdOK, m_cmdSysInfo);
     m_cmdOK->setFocus();
 }
 
-QFrame *frmAbout::Line1(int index) const
+QFrame *AboutDialog::Line1(int index) const
 {
     return index == 0 || index == 1 ? m_line1[index] : nullptr;
 }
 
-void frmAbout::Form_Load()
+void AboutDialog::Form_Load()
 {
     setWindowTitle(QStringLiteral("About ") + AppInfo::title());
     m_lblVersion->setText(QStringLiteral("Version %1.%2.%3")
@@ -159,22 +161,22 @@ void frmAbout::Form_Load()
     m_lblTitle->setText(AppInfo::title());
 }
 
-void frmAbout::cmdOK_Click()
+void AboutDialog::cmdOK_Click()
 {
     QDialog::accept();
 }
 
-void frmAbout::reject()
+void AboutDialog::reject()
 {
     m_cmdOK->click();
 }
 
-void frmAbout::cmdSysInfo_Click()
+void AboutDialog::cmdSysInfo_Click()
 {
     StartSysInfo();
 }
 
-void frmAbout::StartSysInfo()
+void AboutDialog::StartSysInfo()
 {
     if (!m_sysInfo->Start())
         m_messages.MsgBox(QStringLiteral("System Information Is Unavailable At This Time"), MessageBoxes::OkOnly);

@@ -7,20 +7,20 @@
 class QFrame;
 class QLabel;
 class QTimer;
-class frmMain;
+class MainWindow;
 
 // The start-up window. After three seconds, or at once when its bare area is
 // clicked, it shows the main window and closes; a key that produces a
 // character closes it without showing the main window, which ends the
 // program.
-class frmSplash : public QWidget {
+class SplashWindow : public QWidget {
     Q_OBJECT
 
 public:
     // Makes the main window when it is time to show it.
-    using MainWindowFactory = std::function<frmMain *()>;
+    using MainWindowFactory = std::function<MainWindow *()>;
 
-    explicit frmSplash(MainWindowFactory makeMain, QWidget *parent = nullptr);
+    explicit SplashWindow(MainWindowFactory makeMain, QWidget *parent = nullptr);
 
     QFrame *Frame1() const { return m_frame1; }
     QTimer *Timer1() const { return m_timer1; }
@@ -28,7 +28,7 @@ public:
     QLabel *lblCompanyProduct() const { return m_lblCompanyProduct; }
     QLabel *imgLogo() const { return m_imgLogo; }
     // The main window this splash window showed, if it did.
-    frmMain *shownMain() const { return m_shownMain; }
+    MainWindow *shownMain() const { return m_shownMain; }
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -43,7 +43,7 @@ private:
     static bool producesCharacter(const QKeyEvent *event);
 
     MainWindowFactory m_makeMain;
-    frmMain *m_shownMain = nullptr;
+    MainWindow *m_shownMain = nullptr;
     QFrame *m_frame1 = nullptr;
     QTimer *m_timer1 = nullptr;
     QLabel *m_imgLogo = nullptr;

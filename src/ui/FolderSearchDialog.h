@@ -25,14 +25,14 @@ class WorkProgress;
 //
 // Listing a very large folder shows its progress, and the user may stop it;
 // the list then stays as it was.
-class frmSearch : public QDialog {
+class FolderSearchDialog : public QDialog {
     Q_OBJECT
 
 public:
     // Without a progress of its own, the dialog shows a progress dialog over
     // itself.
-    explicit frmSearch(EntryList &lstPlayList, WorkProgress *progress = nullptr);
-    ~frmSearch() override;
+    explicit FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress = nullptr);
+    ~FolderSearchDialog() override;
 
     // The controls, by their names.
     QLineEdit *txtDirectory() const { return m_txtDirectory; }

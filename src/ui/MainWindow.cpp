@@ -1,18 +1,18 @@
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 
 #include "platform/AppInfo.h"
 #include "ui/ClassicFonts.h"
 #include "ui/InjectedService.h"
 #include "ui/MainWindowAccessibility.h"
 #include "ui/Twips.h"
-#include "ui/frmAbout.h"
+#include "ui/AboutDialog.h"
 #include "ui/EntryListView.h"
 #include "platform/QtFileDialogControl.h"
 #include "platform/QtMessageBoxes.h"
 #include "platform/QtWorkProgress.h"
 #include "ui/ClassicFonts.h"
 #include "ui/EntryListView.h"
-#include "ui/frmAbout.h"
+#include "ui/AboutDialog.h"
 #include "ui/InjectedService.h"
 #include "ui/MediaPlayerWidget.h"
 #include "ui/Twips.h"
@@ -28,7 +28,7 @@
 #include <QPushButton>
 
 // txtFileName as the commands see it.
-class frmMain::LineEditTextBox : public TextBox {
+class MainWindow::LineEditTextBox : public TextBox {
 public:
     QLineEdit *edit = nullptr;
     void setText(const QString &text) override { edit->setText(text); }
@@ -37,9 +37,9 @@ public:
 
 // Ends the program: the event loop stops and the main window closes without
 // asking anything again.
-class frmMain::ApplicationEnd : public ProgramControl {
+class MainWindow::ApplicationEnd : public ProgramControl {
 public:
-    explicit ApplicationEnd(frmMain &window) : m_window(window) {}
+    explicit ApplicationEnd(MainWindow &window) : m_window(window) {}
     void End() override
     {
         m_window.m_ending = true;
@@ -47,7 +47,7 @@ public:
     }
 
 private:
-    frmMain &m_window;
+    MainWindow &m_window;
 };
 
 namespace {
@@ -103,8 +103,8 @@ const MenuItemLayout kEditMenu[] = {
     {60, "&Search...", "Ctrl+F"},
     {70, "&Clear", "Ctrl+C"},
     {80, nullptr, nullptr},
-    {90, "&Undo", "Ctrl+Z"},
-    {100, "&Redo", "Ctrl+Y", "Ctrl+Shift+Z"},
+    {90, "U&ndo", "Ctrl+Z"},
+    {100, "R&edo", "Ctrl+Y", "Ctrl+Shift+Z"},
 };
 
 const MenuItemLayout kHelpMenu[] = {
@@ -117,7 +117,7 @@ constexpr int kClientHeight = 7710;
 
 } // namespace
 
-frmMain::frmMain(const Services &services, QWidget *parent)
+MainWindow::MainWindow(const Services &services, QWidget *parent)
     : QMainWindow(parent),
       m_mpPlayer(new MediaPlayerWidget),
       m_txtFileNameBox(std::make_unique<LineEditTextBox>()),
@@ -136,6 +136,8 @@ frmMain::frmMain(const Services &services, QWidget *parent)
                      m_progress),
       m_router(commands())
 {
+    // The classic form name, where accessibility tools and tests find the window.
+    setObjectName(QStringLiteral("frmMain"));
     initUiResources();
     setWindowTitle(AppInfo::title());
     setWindowIcon(QIcon(QStringLiteral(":/quorvale/quorvale.svg")));
@@ -169,7 +171,7 @@ frmMain::frmMain(const Services &services, QWidget *parent)
     Form_Load();
 }
 
-frmMain::~frmMain()
+MainWindow::~MainWindow()
 {
     // The player's handler reaches into the procedures; the widget may
     // outlive them by a moment while the window's children go.
@@ -178,7 +180,7 @@ frmMain::~frmMain()
     m_mpPlayer->setFailureHandler(nullptr);
 }
 
-void frmMain::buildControls()
+void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
     client->setFixedSize(twips(kClientWidth), twips(kClientHeight));
@@ -256,7 +258,7 @@ void frmMain::buildControls()
     setTabOrder(m_txtFileName, m_mpPlayer);
 }
 
-void frmMain::buildMenus()
+void MainWindow::buildMenus()
 {
     auto build = [this](const QString &title, const MenuItemLayout *items, int count, QVector<QAction *> &actions,
                         void (CommandRouter::*handler)(int)) {
@@ -306,22 +308,22 @@ static QAction *actionWithCode(const QVector<QAction *> &actions, int code)
     return nullptr;
 }
 
-QAction *frmMain::mnuFileComponents(int index) const
+QAction *MainWindow::mnuFileComponents(int index) const
 {
     return actionWithCode(m_fileActions, index);
 }
 
-QAction *frmMain::mnuEditComponents(int index) const
+QAction *MainWindow::mnuEditComponents(int index) const
 {
     return actionWithCode(m_editActions, index);
 }
 
-QAction *frmMain::mnuHelpComponents(int index) const
+QAction *MainWindow::mnuHelpComponents(int index) const
 {
     return actionWithCode(m_helpActions, index);
 }
 
-void frmMain::Form_Load()
+void MainWindow::Form_Load()
 {
     m_state.blnListEmpty = true;
     m_state.blnUntitled = true;
@@ -329,7 +331,7 @@ void frmMain::Form_Load()
     m_txtFileName->setText(QStringLiteral("Untitled"));
 }
 
-CommandRouter::Commands frmMain::commands()
+CommandRouter::Commands MainWindow::commands()
 {
     CommandRouter::Commands commands;
     DocumentCommands &document = m_documentCommands;
@@ -351,18 +353,18 @@ CommandRouter::Commands frmMain::commands()
     return commands;
 }
 
-void frmMain::ShowAbout()
+void MainWindow::ShowAbout()
 {
     // Made afresh for each showing and gone when it closes. Message boxes a
     // test put in place reach it too; otherwise it has its own, over it.
-    frmAbout::Services services;
+    AboutDialog::Services services;
     if (!m_ownMessages)
         services.messages = &m_messages;
-    frmAbout about(services, this);
+    AboutDialog about(services, this);
     about.exec();
 }
 
-void frmMain::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (m_ending) {
         event->accept();
@@ -374,7 +376,7 @@ void frmMain::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void frmMain::keyPressEvent(QKeyEvent *event)
+void MainWindow::keyPressEvent(QKeyEvent *event)
 {
     // Keys that neither the list nor the text box used: Enter runs the
     // default button (New), Esc the cancel button (Close).
@@ -390,7 +392,7 @@ void frmMain::keyPressEvent(QKeyEvent *event)
     QMainWindow::keyPressEvent(event);
 }
 
-bool frmMain::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A line edit claims Ctrl+C, Ctrl+X, Ctrl+A and the like for itself.
     // The menu shortcuts win here: Ctrl+C is Clear, not copy.

@@ -30,7 +30,7 @@ class WorkProgress;
 
 // What a test may put in place of the main window's real message boxes,
 // file dialog, program end and progress dialog; null means the real one.
-struct frmMainServices {
+struct MainWindowServices {
     MessageBoxes *messages = nullptr;
     FileDialogControl *fileDialog = nullptr;
     ProgramControl *program = nullptr;
@@ -39,14 +39,14 @@ struct frmMainServices {
 
 // The main window: the playlist's path, its entries, the buttons and menus
 // that lead to the commands, and the media player.
-class frmMain : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    using Services = frmMainServices;
+    using Services = MainWindowServices;
 
-    explicit frmMain(const Services &services = Services(), QWidget *parent = nullptr);
-    ~frmMain() override;
+    explicit MainWindow(const Services &services = Services(), QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // The document, as the commands see it.
     DocumentState &state() { return m_state; }

@@ -1,8 +1,8 @@
-#include "ui/frmSplash.h"
+#include "ui/SplashWindow.h"
 
 #include "platform/AppInfo.h"
 #include "ui/ClassicFonts.h"
-#include "ui/frmMain.h"
+#include "ui/MainWindow.h"
 #include "ui/Twips.h"
 #include "ui/UiResources.h"
 
@@ -29,9 +29,11 @@ QLabel *makeLabel(QWidget *parent, const QString &text, int left, int top, int w
 
 } // namespace
 
-frmSplash::frmSplash(MainWindowFactory makeMain, QWidget *parent)
+SplashWindow::SplashWindow(MainWindowFactory makeMain, QWidget *parent)
     : QWidget(parent), m_makeMain(std::move(makeMain))
 {
+    // The classic form name, where accessibility tools and tests find the window.
+    setObjectName(QStringLiteral("frmSplash"));
     initUiResources();
     // No title bar, no control box; a thin fixed border.
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
@@ -90,7 +92,7 @@ frmSplash::frmSplash(MainWindowFactory makeMain, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(3000);
     m_timer1->setSingleShot(true);
-    connect(m_timer1, &QTimer::timeout, this, &frmSplash::Timer1_Timer);
+    connect(m_timer1, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
 
     // Centred on the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
@@ -100,7 +102,7 @@ frmSplash::frmSplash(MainWindowFactory makeMain, QWidget *parent)
     m_timer1->start();
 }
 
-void frmSplash::showEvent(QShowEvent *event)
+void SplashWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // Keys go to this window from the start.
@@ -108,23 +110,23 @@ void frmSplash::showEvent(QShowEvent *event)
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void frmSplash::Form_Load()
+void SplashWindow::Form_Load()
 {
     m_lblProductName->setText(AppInfo::title());
     m_lblProductName->adjustSize();
 }
 
-void frmSplash::Timer1_Timer()
+void SplashWindow::Timer1_Timer()
 {
     handOver();
 }
 
-void frmSplash::Frame1_Click()
+void SplashWindow::Frame1_Click()
 {
     handOver();
 }
 
-void frmSplash::handOver()
+void SplashWindow::handOver()
 {
     if (m_shownMain)
         return;
@@ -137,7 +139,7 @@ void frmSplash::handOver()
     close();
 }
 
-bool frmSplash::producesCharacter(const QKeyEvent *event)
+bool SplashWindow::producesCharacter(const QKeyEvent *event)
 {
     // Character keys, Enter, Esc and Backspace; not arrows, function keys,
     // modifiers alone or Delete.
@@ -146,7 +148,7 @@ bool frmSplash::producesCharacter(const QKeyEvent *event)
     return !event->text().isEmpty();
 }
 
-void frmSplash::keyPressEvent(QKeyEvent *event)
+void SplashWindow::keyPressEvent(QKeyEvent *event)
 {
     if (producesCharacter(event)) {
         m_timer1->stop();
@@ -156,7 +158,7 @@ void frmSplash::keyPressEvent(QKeyEvent *event)
     event->accept();
 }
 
-bool frmSplash::eventFilter(QObject *watched, QEvent *event)
+bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::MouseButtonPress:

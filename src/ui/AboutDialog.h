@@ -25,14 +25,14 @@ struct frmAboutServices {
 // The about window: the title, the version, what the program does, a
 // disclaimer, OK and a button that starts the system information tool. It
 // keeps nothing between showings; each showing makes a new one.
-class frmAbout : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 
 public:
     using Services = frmAboutServices;
 
-    explicit frmAbout(const Services &services = Services(), QWidget *parent = nullptr);
-    ~frmAbout() override;
+    explicit AboutDialog(const Services &services = Services(), QWidget *parent = nullptr);
+    ~AboutDialog() override;
 
     // The controls, by their names.
     QLabel *picIcon() const { return m_picIcon; }
