@@ -36,7 +36,9 @@ QString shownText(const char *stored)
     return QString::fromLatin1(stored).replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, int width, int height, bool blackText)
+// The text takes the palette's colour, so it reads on a dark desktop as on
+// a light one.
+QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, int width, int height)
 {
     auto *label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
@@ -44,24 +46,18 @@ QLabel *makeLabel(QWidget *parent, const char *name, int left, int top, int widt
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setWordWrap(true);
-    if (blackText) {
-        QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        label->setPalette(palette);
-    }
     return label;
 }
 
-// A horizontal line from x1 to x2 at y, width pixels thick, in one colour.
-QFrame *makeLine(QWidget *parent, const char *name, int x1, int x2, int y, int widthPixels, const QColor &colour)
+// A horizontal line from x1 to x2 at y, width pixels thick, in one colour
+// role of the palette.
+QFrame *makeLine(QWidget *parent, const char *name, int x1, int x2, int y, int widthPixels, QPalette::ColorRole role)
 {
     auto *line = new QFrame(parent);
     line->setObjectName(QString::fromLatin1(name));
     line->setFrameShape(QFrame::NoFrame);
     line->setGeometry(twips(x1), twips(y), twips(x2) - twips(x1), widthPixels);
-    QPalette palette = line->palette();
-    palette.setColor(QPalette::Window, colour);
-    line->setPalette(palette);
+    line->setBackgroundRole(role);
     line->setAutoFillBackground(true);
     return line;
 }
@@ -119,16 +115,17 @@ void AboutDialog::buildControls()
     m_picIcon->setPixmap(QIcon(QStringLiteral(":/quorvale/quorvale.svg")).pixmap(QSize(32, 32), devicePixelRatioF()));
     m_picIcon->setGeometry(twipsRect(360, 270, 540, 540));
 
-    m_lblTitle = makeLabel(this, "lblTitle", 1050, 240, 3885, 480, true);
-    m_lblVersion = makeLabel(this, "lblVersion", 1050, 780, 3885, 225, false);
-    m_lblDescription = makeLabel(this, "lblDescription", 1050, 1125, 3885, 1170, true);
+    m_lblTitle = makeLabel(this, "lblTitle", 1050, 240, 3885, 480);
+    m_lblVersion = makeLabel(this, "lblVersion", 1050, 780, 3885, 225);
+    m_lblDescription = makeLabel(this, "lblDescription", 1050, 1125, 3885, 1170);
     m_lblDescription->setText(shownText(kDescription));
 
-    // An etched separator: a gray line with a white one just below it.
-    m_line1[1] = makeLine(this, "Line1_1", 90, 5654, 2445, 1, QColor(128, 128, 128));
-    m_line1[0] = makeLine(this, "Line1_0", 105, 5654, 2460, 2, Qt::white);
+    // An etched separator: a shadow line with a light one just below it, in
+    // the palette's 3D colours (gray over white in the classic one).
+    m_line1[1] = makeLine(this, "Line1_1", 90, 5654, 2445, 1, QPalette::Dark);
+    m_line1[0] = makeLine(this, "Line1_0", 105, 5654, 2460, 2, QPalette::Light);
 
-    m_lblDisclaimer = makeLabel(this, "lblDisclaimer", 255, 2625, 3870, 825, true);
+    m_lblDisclaimer = makeLabel(this, "lblDisclaimer", 255, 2625, 3870, 825);
     m_lblDisclaimer->setText(shownText(kDisclaimer));
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);

@@ -40,7 +40,7 @@ public:
     QLabel *lblVersion() const { return m_lblVersion; }
     QLabel *lblDescription() const { return m_lblDescription; }
     QLabel *lblDisclaimer() const { return m_lblDisclaimer; }
-    // Index 0 is the white line, index 1 the gray one above it.
+    // Index 0 is the light line, index 1 the shadow line above it.
     QFrame *Line1(int index) const;
     QPushButton *cmdOK() const { return m_cmdOK; }
     QPushButton *cmdSysInfo() const { return m_cmdSysInfo; }

@@ -23,7 +23,7 @@ private slots:
     void showsTitleVersionAndTexts();
     void controlsStandWhereTheLayoutPutsThem_data();
     void controlsStandWhereTheLayoutPutsThem();
-    void etchedLineIsGrayOverWhite();
+    void etchedLineIsShadowOverLight();
     void isAFixedDialogWithTheIcon();
     void okIsDefaultAndCancel_data();
     void okIsDefaultAndCancel();
@@ -82,9 +82,11 @@ void TestAboutWindow::showsTitleVersionAndTexts()
     QCOMPARE(m_about->cmdOK()->text(), QString("OK"));
     QCOMPARE(m_about->cmdSysInfo()->text(), QString("&System Info..."));
 
-    // Black text where the layout asks for it.
-    for (QLabel *label : {m_about->lblTitle(), m_about->lblDescription(), m_about->lblDisclaimer()})
-        QCOMPARE(label->palette().color(QPalette::WindowText), QColor(Qt::black));
+    // No label sets a colour of its own: each follows the desktop's palette.
+    for (QLabel *label : m_about->findChildren<QLabel *>()) {
+        QVERIFY2(!label->testAttribute(Qt::WA_SetPalette), qPrintable(label->objectName()));
+        QCOMPARE(label->palette().color(QPalette::WindowText), m_about->palette().color(QPalette::WindowText));
+    }
 
     // Nothing of the description or the disclaimer is cut off.
     for (QLabel *label : {m_about->lblDescription(), m_about->lblDisclaimer()})
@@ -115,7 +117,7 @@ void TestAboutWindow::controlsStandWhereTheLayoutPutsThem()
     QVERIFY(widget->isVisible());
 }
 
-void TestAboutWindow::etchedLineIsGrayOverWhite()
+void TestAboutWindow::etchedLineIsShadowOverLight()
 {
     QFrame *gray = m_about->Line1(1);
     QFrame *white = m_about->Line1(0);
@@ -128,9 +130,12 @@ void TestAboutWindow::etchedLineIsGrayOverWhite()
     const QImage image = m_about->grab().toImage();
     const qreal ratio = image.devicePixelRatio();
     auto pixel = [&](int x, int y) { return image.pixelColor(int(x * ratio), int(y * ratio)); };
-    QCOMPARE(pixel(200, 163), QColor(128, 128, 128));
-    QCOMPARE(pixel(200, 164), QColor(Qt::white));
-    QCOMPARE(pixel(200, 165), QColor(Qt::white));
+    // In the palette's 3D colours, as the buttons' bevels are.
+    const QPalette palette = m_about->palette();
+    QCOMPARE(pixel(200, 163).rgb(), palette.color(QPalette::Dark).rgb());
+    QCOMPARE(pixel(200, 164).rgb(), palette.color(QPalette::Light).rgb());
+    QCOMPARE(pixel(200, 165).rgb(), palette.color(QPalette::Light).rgb());
+    QVERIFY(palette.color(QPalette::Dark) != palette.color(QPalette::Window));
 }
 
 void TestAboutWindow::isAFixedDialogWithTheIcon()
