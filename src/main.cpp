@@ -9,6 +9,7 @@
 #include <QIcon>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -38,14 +39,19 @@ int main(int argc, char *argv[])
     // a full disk, instead of the signal ending the program with the list.
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
-    // --help and --version are answered without a window system, so they
-    // work where no display can be reached. Anything the first look refuses
-    // is looked at again once the GUI application has taken its own options
-    // (-platform, -style and the like) out of the arguments.
-    if (CommandLine::parse(argumentsOf(argc, argv)).answersOnly()) {
+    // The arguments are read before any application object: the GUI one
+    // needs a display, and without one it ends the program with a trace of
+    // its own. The answers (--help, --version, a refusal) need none, and
+    // the toolkit's own options are left for it to take.
+    const CommandLine commandLine = CommandLine::parse(argumentsOf(argc, argv));
+    if (!commandLine.startsProgram()) {
         QCoreApplication core(argc, argv);
         nameApplication();
         return CommandLine::parse(QCoreApplication::arguments()).answer();
+    }
+    if (const QString missing = commandLine.missingDisplay(); !missing.isEmpty()) {
+        std::fputs(missing.toLocal8Bit().constData(), stderr);
+        return CommandLine::NoDisplayStatus;
     }
 
 #ifdef Q_OS_LINUX
@@ -55,9 +61,6 @@ int main(int argc, char *argv[])
 #endif
     QApplication app(argc, argv);
     nameApplication();
-    const CommandLine commandLine = CommandLine::parse(QApplication::arguments());
-    if (!commandLine.startsProgram())
-        return commandLine.answer();
 
     initUiResources();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/quorvale/quorvale.svg")));

@@ -7,6 +7,67 @@
 
 #include <cstdio>
 
+namespace {
+
+// The options the GUI application takes out of the arguments itself, as
+// Qt names them; each may be written with one dash or two.
+struct ToolkitOption {
+    const char *name;
+    bool takesValue;
+};
+
+const ToolkitOption kToolkitOptions[] = {
+    {"platform", true},      {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
+    {"qwindowgeometry", true}, {"qwindowicon", true},      {"qwindowtitle", true},  {"geometry", true},
+    {"title", true},         {"icon", true},               {"display", true},       {"name", true},
+    {"visual", true},        {"ncols", true},              {"cmap", true},          {"session", true},
+    {"style", true},         {"stylesheet", true},         {"reverse", false},      {"widgetcount", false},
+    {"nograb", false},       {"dograb", false},            {"sync", false},         {"testability", false},
+    {"qmljsdebugger", false},
+};
+
+// The option an argument names, or null; value gets what follows "=".
+const ToolkitOption *toolkitOption(const QString &argument, QString *value, bool *valueAttached)
+{
+    if (!argument.startsWith(QLatin1Char('-')) || argument == QLatin1String("-") || argument == QLatin1String("--"))
+        return nullptr;
+    QString name = argument.mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+    *valueAttached = false;
+    const qsizetype equals = name.indexOf(QLatin1Char('='));
+    if (equals >= 0) {
+        *value = name.mid(equals + 1);
+        *valueAttached = true;
+        name.truncate(equals);
+    }
+    for (const ToolkitOption &option : kToolkitOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QStringList CommandLine::withoutToolkitOptions(const QStringList &arguments)
+{
+    QStringList kept = arguments.mid(0, 1);
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--")) {
+            kept << arguments.mid(i);
+            break;
+        }
+        QString value;
+        bool attached = false;
+        const ToolkitOption *option = toolkitOption(argument, &value, &attached);
+        if (!option)
+            kept << argument;
+        else if (option->takesValue && !attached)
+            ++i; // its value goes with it
+    }
+    return kept;
+}
+
 CommandLine CommandLine::parse(const QStringList &arguments)
 {
     QCommandLineParser parser;
@@ -22,17 +83,25 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("The playlist file to open."),
                                  QStringLiteral("[file]"));
 
-    const QString program = arguments.isEmpty() ? QStringLiteral("quorvale")
-                                                : QFileInfo(arguments.constFirst()).fileName();
     CommandLine result;
+    result.m_program = arguments.isEmpty() ? QStringLiteral("quorvale")
+                                           : QFileInfo(arguments.constFirst()).fileName();
+    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        QString value;
+        bool attached = false;
+        const ToolkitOption *option = toolkitOption(arguments.at(i), &value, &attached);
+        if (option && QLatin1String(option->name) == QLatin1String("platform"))
+            result.m_platform = attached ? value : arguments.value(i + 1);
+    }
+
     auto refuse = [&](const QString &why) {
         result.m_starts = false;
-        result.m_exitCode = 1;
-        result.m_error = QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(program, why);
+        result.m_exitCode = UsageStatus;
+        result.m_error = QStringLiteral("%1: %2 Try '%1 --help'.\n").arg(result.m_program, why);
         return result;
     };
 
-    if (!parser.parse(arguments))
+    if (!parser.parse(withoutToolkitOptions(arguments)))
         return refuse(parser.errorText());
     if (parser.isSet(help)) {
         result.m_starts = false;
@@ -57,6 +126,23 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     if (!files.isEmpty() && !files.constFirst().isEmpty())
         result.m_file = QFileInfo(files.constFirst()).absoluteFilePath();
     return result;
+}
+
+QString CommandLine::missingDisplay() const
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
+    const QString platform = m_platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : m_platform;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    bool missing = false;
+    if (platform.isEmpty())
+        missing = !x11 && !wayland;
+    else if (platform.section(QLatin1Char(':'), 0, 0) == QLatin1String("xcb"))
+        missing = !x11 && !platform.contains(QLatin1String("display="));
+    if (missing)
+        return QStringLiteral("%1: cannot start: no display to open a window on.\n").arg(m_program);
+#endif
+    return QString();
 }
 
 int CommandLine::answer() const

@@ -6,16 +6,31 @@
 // What the program was asked on its command line:
 //   quorvale [FILE]      start, and open the playlist FILE once the main
 //                        window is up
-//   quorvale --help      print the usage and end
-//   quorvale --version   print the name and version and end
+//   quorvale --help      print the usage and end (status 0)
+//   quorvale --version   print the name and version and end (status 0)
 // Anything else (an unknown option, more than one file) is refused with one
-// line on standard error and a non-zero exit status.
+// line on standard error and status 2.
+//
+// The toolkit's own options (-platform NAME, -style NAME, -reverse and the
+// like) are left for the GUI application and are not refused. Everything
+// here works before any application object exists, so that no answer needs
+// a display.
 class CommandLine {
 public:
-    // Reads arguments as QCoreApplication::arguments() gives them: the
-    // program's own path first. The usage text names the running program,
-    // so it is right only while an application object exists.
+    // The exit status of arguments that were refused.
+    static constexpr int UsageStatus = 2;
+    // The exit status when there is no display to start on.
+    static constexpr int NoDisplayStatus = 1;
+
+    // Reads arguments as main() receives them: the program's own path first.
+    // The usage text names the program as a core application object gives
+    // it, so it is right only while one exists.
     static CommandLine parse(const QStringList &arguments);
+
+    // The arguments without the toolkit's own options (and their values),
+    // which the GUI application takes for itself. Nothing after "--" counts
+    // as an option.
+    static QStringList withoutToolkitOptions(const QStringList &arguments);
 
     // True when the windows should start; false when the program is to print
     // output() and error() and end with exitCode() at once.
@@ -27,15 +42,20 @@ public:
     // For standard error: why the arguments were refused, one line.
     QString error() const { return m_error; }
     int exitCode() const { return m_exitCode; }
-    // True when this asks only for text (--help, --version): the answer
-    // needs no window system.
-    bool answersOnly() const { return !m_starts && m_exitCode == 0; }
+
+    // Where the windows would have no display to open on (on X11 or Wayland
+    // systems: the platform asked for, or else the environment, names no
+    // display), one line saying so for standard error; empty otherwise. The
+    // GUI application would end the program with a trace of its own there.
+    QString missingDisplay() const;
 
     // Prints output() and error() to their streams and returns exitCode().
     int answer() const;
 
 private:
     bool m_starts = true;
+    QString m_program;
+    QString m_platform; // the -platform option's value, if given
     QString m_file;
     QString m_output;
     QString m_error;

@@ -26,6 +26,8 @@ private slots:
     void programAnswers();
     void fileNamed_data();
     void fileNamed();
+    void toolkitOptionsAreLeftToTheToolkit_data();
+    void toolkitOptionsAreLeftToTheToolkit();
     void namedPlaylistOpensOnceTheMainWindowIsUp_data();
     void namedPlaylistOpensOnceTheMainWindowIsUp();
 };
@@ -43,20 +45,40 @@ void TestCommandLine::programAnswers_data()
                                 .arg(AppInfo::majorVersion())
                                 .arg(AppInfo::minorVersion())
                                 .arg(AppInfo::revision());
-    QTest::newRow("--help") << QStringList{"--help"} << true << 0 << usage << "";
-    QTest::newRow("-h") << QStringList{"-h"} << true << 0 << usage << "";
-    QTest::newRow("--help where no display can be reached") << QStringList{"--help"} << false << 0 << usage << "";
-    QTest::newRow("--version") << QStringList{"--version"} << true << 0 << version << "";
-    QTest::newRow("-v where no display can be reached") << QStringList{"-v"} << false << 0 << version << "";
+    auto unknown = [](const QString &option) {
+        return QString("quorvale: Unknown option '%1'. Try 'quorvale --help'.\n").arg(option);
+    };
+    const QString twoFiles = "quorvale: Only one playlist file can be opened. Try 'quorvale --help'.\n";
+    const QString noDisplay = "quorvale: cannot start: no display to open a window on.\n";
+
+    // With no display at all: no DISPLAY, no WAYLAND_DISPLAY, no
+    // QT_QPA_PLATFORM, as on a server or in a text console.
+    QTest::newRow("--help") << QStringList{"--help"} << false << 0 << usage << "";
+    QTest::newRow("-h") << QStringList{"-h"} << false << 0 << usage << "";
+    QTest::newRow("--version") << QStringList{"--version"} << false << 0 << version << "";
+    QTest::newRow("-v") << QStringList{"-v"} << false << 0 << version << "";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << false << 2 << "" << unknown("bogus");
+    QTest::newRow("unknown short option beside a file")
+        << QStringList{"-z", "songs.m3u"} << false << 2 << "" << unknown("z");
+    QTest::newRow("two files") << QStringList{"a.m3u", "b.pls"} << false << 2 << "" << twoFiles;
+    QTest::newRow("the toolkit's option with its value, then --version")
+        << QStringList{"-style", "Fusion", "--version"} << false << 0 << version << "";
+    QTest::newRow("the toolkit's option written with = and two dashes, then an unknown one")
+        << QStringList{"--style=Fusion", "-reverse", "--shuffle"} << false << 2 << "" << unknown("shuffle");
+    QTest::newRow("a file, nowhere to show it") << QStringList{"songs.m3u"} << false << 1 << "" << noDisplay;
+    QTest::newRow("nothing, nowhere to show it") << QStringList{} << false << 1 << "" << noDisplay;
+    QTest::newRow("after --, an option is a file name")
+        << QStringList{"--", "--version"} << false << 1 << "" << noDisplay;
+    QTest::newRow("the X11 platform asked for, with no X display")
+        << QStringList{"-platform", "xcb", "songs.m3u"} << false << 1 << "" << noDisplay;
+
+    // Where a display can be reached, the same answers.
+    QTest::newRow("--help, with a display") << QStringList{"--help"} << true << 0 << usage << "";
     QTest::newRow("Qt's own option, then --version")
         << QStringList{"-platform", "offscreen", "--version"} << true << 0 << version << "";
-    QTest::newRow("unknown option") << QStringList{"--shuffle"} << true << 1 << ""
-                                    << "quorvale: Unknown option 'shuffle'. Try 'quorvale --help'.\n";
-    QTest::newRow("unknown option beside a file")
-        << QStringList{"-z", "songs.m3u"} << true << 1 << ""
-        << "quorvale: Unknown option 'z'. Try 'quorvale --help'.\n";
-    QTest::newRow("two files") << QStringList{"a.m3u", "b.pls"} << true << 1 << ""
-                               << "quorvale: Only one playlist file can be opened. Try 'quorvale --help'.\n";
+    QTest::newRow("unknown option, with a display") << QStringList{"--shuffle"} << true << 2 << ""
+                                                    << unknown("shuffle");
+    QTest::newRow("two files, with a display") << QStringList{"a.m3u", "b.pls"} << true << 2 << "" << twoFiles;
 }
 
 void TestCommandLine::programAnswers()
@@ -76,9 +98,9 @@ void TestCommandLine::programAnswers()
     if (display) {
         environment.insert("QT_QPA_PLATFORM", "offscreen");
     } else {
-        // A window system that cannot be reached: a GUI application would
-        // fail to start.
-        environment.insert("QT_QPA_PLATFORM", "xcb");
+        // No window system at all: a GUI application would end the
+        // program with a trace of its own.
+        environment.remove("QT_QPA_PLATFORM");
         environment.remove("DISPLAY");
         environment.remove("WAYLAND_DISPLAY");
     }
@@ -124,6 +146,8 @@ void TestCommandLine::fileNamed_data()
                                                      << cwd + "/lists/songs.pls";
     QTest::newRow("a name that looks like an option, after --")
         << QStringList{"quorvale", "--", "-odd.m3u"} << cwd + "/-odd.m3u";
+    QTest::newRow("beside the toolkit's options")
+        << QStringList{"quorvale", "-platform", "xcb", "/music/songs.m3u", "-style=Fusion"} << "/music/songs.m3u";
     QTest::newRow("blanks and non-ASCII are kept") << QStringList{"quorvale", "/m/Bj\u00f6rk hits.m3u"}
                                                    << "/m/Bj\u00f6rk hits.m3u";
 }
@@ -137,6 +161,29 @@ void TestCommandLine::fileNamed()
     QCOMPARE(commandLine.file(), file);
     QCOMPARE(commandLine.error(), QString());
     QCOMPARE(commandLine.output(), QString());
+}
+
+void TestCommandLine::toolkitOptionsAreLeftToTheToolkit_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("kept");
+    QTest::newRow("with its value") << QStringList{"q", "-platform", "offscreen", "a.m3u"} << QStringList{"q", "a.m3u"};
+    QTest::newRow("two dashes, value after =, a flag")
+        << QStringList{"q", "--style=Fusion", "-reverse", "-x"} << QStringList{"q", "-x"};
+    QTest::newRow("its value missing at the end") << QStringList{"q", "a.m3u", "-stylesheet"} << QStringList{"q", "a.m3u"};
+    QTest::newRow("a longer name is not one of them")
+        << QStringList{"q", "-platforms", "--styles"} << QStringList{"q", "-platforms", "--styles"};
+    QTest::newRow("nothing after -- is an option")
+        << QStringList{"q", "--", "-style", "x"} << QStringList{"q", "--", "-style", "x"};
+    QTest::newRow("the program's own options stay")
+        << QStringList{"q", "--help", "-v"} << QStringList{"q", "--help", "-v"};
+}
+
+void TestCommandLine::toolkitOptionsAreLeftToTheToolkit()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, kept);
+    QCOMPARE(CommandLine::withoutToolkitOptions(arguments), kept);
 }
 
 void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp_data()
