@@ -55,6 +55,13 @@ QString DocumentCommands::playlistFilter()
                           "All Files (*.*)|*.*|");
 }
 
+QString DocumentCommands::openFilter()
+{
+    // Every playlist at once comes first, so that a folder's pls files show
+    // beside its m3u files from the start.
+    return QStringLiteral("Playlists|*.m3u;*.m3u8;*.pls|") + playlistFilter();
+}
+
 DocumentCommands::Proceed DocumentCommands::askToSave(int buttons)
 {
     if (!m_state.blnModified)
@@ -125,7 +132,7 @@ void DocumentCommands::MenuFileOpen()
 {
     if (askToSave(MessageBoxes::YesNoCancel) == Proceed::No)
         return;
-    m_dialog.setFilter(playlistFilter());
+    m_dialog.setFilter(openFilter());
     m_dialog.setFlags(kOpenFlags);
     m_dialog.ShowOpen();
     if (m_dialog.Cancelled())

@@ -24,8 +24,11 @@ public:
                      Playback &playback, ProgramControl &program, ListHistory &history,
                      WorkProgress &progress);
 
-    // The file types the playlist dialogs offer.
+    // The file types the save dialogs offer.
     static QString playlistFilter();
+    // The file types the open dialog offers: all playlists at once, then
+    // those of the save dialogs.
+    static QString openFilter();
 
     void FileNew();
     void MenuFileOpen();

@@ -12,9 +12,13 @@
 namespace {
 
 // The file types Add offers, each a description and a pattern followed by
-// "|". The spacing before "(" differs between them on purpose: the texts are
-// shown as they stand.
-const char *const kMediaFilter = "Avi Files(*.avi)|*.avi|"
+// "|". First every type the media stack plays, so that a folder of FLAC or
+// Ogg files shows whole from the start; then one type at a time. The
+// spacing before "(" differs between those on purpose: the texts are shown
+// as they stand.
+const char *const kMediaFilter = "Media files|*.mp3;*.flac;*.ogg;*.oga;*.opus;*.m4a;*.aac;*.wav;*.wma;*.wv;"
+                                 "*.mka;*.mp4;*.m4v;*.mkv;*.webm;*.avi;*.mov;*.ogv;*.mpg;*.mpeg|"
+                                 "Avi Files(*.avi)|*.avi|"
                                  "Mpeg Files(*.mpg)|*.mpg|"
                                  "Dat Files (*.dat)|*.dat|"
                                  "Asf Files (*.asf)|*.asf|"

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 FileDialogOptions fileDialogOptions(qint32 flags)
 {
     FileDialogOptions options;
@@ -49,6 +51,27 @@ QStringList fileDialogNameFilters(const QString &filter)
         nameFilters << text + QLatin1Char('(') + wanted + QLatin1Char(')');
     }
     return nameFilters;
+}
+
+QString defaultSuffixOf(const QString &nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = nameFilter.lastIndexOf(QLatin1Char(')'));
+    if (open < 0 || close < open)
+        return QString();
+    const QString patterns = nameFilter.mid(open + 1, close - open - 1);
+    for (const QString &pattern : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!pattern.startsWith(QLatin1String("*.")))
+            continue;
+        const QString suffix = pattern.mid(2);
+        const bool plain = !suffix.isEmpty()
+                           && std::none_of(suffix.begin(), suffix.end(), [](QChar c) {
+                                  return c == QLatin1Char('*') || c == QLatin1Char('?') || c == QLatin1Char('[');
+                              });
+        if (plain)
+            return suffix;
+    }
+    return QString();
 }
 
 QString fileDialogResult(const QStringList &chosenPaths)

@@ -36,6 +36,11 @@ FileChoice fileChoice(const FileDialogOptions &options, bool saving);
 // (every file shown).
 QStringList fileDialogNameFilters(const QString &filter);
 
+// The extension, without its dot, that a name filter gives a file saved
+// under a name typed without one: that of the filter's first pattern of the
+// form "*.ext". Empty for a filter of every file or of no such pattern.
+QString defaultSuffixOf(const QString &nameFilter);
+
 // The file name property after the user chose: one full path when one file
 // was chosen; otherwise the folder followed by each name, each name preceded
 // by "|". Paths use the platform's separators.

@@ -27,6 +27,10 @@ public:
 
     void accept() override
     {
+        // A name typed without an extension gets that of the type chosen
+        // (the format still follows the name).
+        if (acceptMode() == QFileDialog::AcceptSave)
+            setDefaultSuffix(defaultSuffixOf(selectedNameFilter()));
         for (const QString &path : selectedFiles()) {
             const QFileInfo file(path);
             if (file.isDir())

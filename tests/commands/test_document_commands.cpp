@@ -391,10 +391,11 @@ void TestDocumentCommands::stateTable()
             QCOMPARE(asked.title, QString("Save?"));
         }
     }
-    for (const ScriptedFileDialog::Shown &shown : doc.dialog.script.shown) {
-        QCOMPARE(shown.filter, QString("Play List Files (*.m3u)|*.m3u|Play List Files(*.pls)|*.pls|"
-                                       "All Files (*.*)|*.*|"));
-    }
+    // Save offers the classic types; Open offers every playlist first, then
+    // the same types in the same order.
+    const QString classic("Play List Files (*.m3u)|*.m3u|Play List Files(*.pls)|*.pls|All Files (*.*)|*.*|");
+    for (const ScriptedFileDialog::Shown &shown : doc.dialog.script.shown)
+        QCOMPARE(shown.filter, shown.save ? classic : "Playlists|*.m3u;*.m3u8;*.pls|" + classic);
 }
 
 void TestDocumentCommands::openPlaysAndSelectsTheFirstEntryOnly()

@@ -104,7 +104,15 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
 
     QCOMPARE(e.dialog.shown.size(), 1);
     QCOMPARE(e.dialog.shown[0].save, false);
-    QCOMPARE(e.dialog.shown[0].filter,
+    // Every type the media stack plays comes first, then the classic
+    // types as they stand, in their order.
+    const QStringList filter = e.dialog.shown[0].filter.split('|');
+    QCOMPARE(filter.at(0), QString("Media files"));
+    const QStringList mediaTypes = filter.at(1).split(';');
+    for (const char *type : {"mp3", "flac", "ogg", "oga", "opus", "m4a", "aac", "wav", "wma", "mp4", "mkv", "webm",
+                             "avi", "mpg"})
+        QVERIFY2(mediaTypes.contains(QString("*.") + type), type);
+    QCOMPARE(filter.mid(2).join('|'),
              QString("Avi Files(*.avi)|*.avi|Mpeg Files(*.mpg)|*.mpg|Dat Files (*.dat)|*.dat|"
                      "Asf Files (*.asf)|*.asf|Wav Files (*.wav)|*.wav|Mp3 Files(*.mp3)|*.mp3|"
                      "Windows Media Files(*.wma)|*.wma|Midi Files (*.mid)|*.mid|All Files (*.*)|*.*|"));

@@ -41,6 +41,8 @@ private slots:
     void result();
     void chosenFileProblem_data();
     void chosenFileProblem();
+    void defaultSuffix_data();
+    void defaultSuffix();
 
     void openOffersThePlaylistTypesAndReturnsThePath();
     void cancelling();
@@ -48,6 +50,8 @@ private slots:
     void saveAsksBeforeOverwritingOnlyWithItsFlag();
     void multiSelectReturnsFolderAndNames();
     void aMissingFileIsTurnedAwayAndTheDialogStaysOpen();
+    void aSavedNameWithoutExtensionGetsThatOfTheChosenType_data();
+    void aSavedNameWithoutExtensionGetsThatOfTheChosenType();
 
 private:
     QTemporaryDir m_dir;
@@ -98,6 +102,9 @@ void TestFileDialog::nameFilters_data()
     QTest::addColumn<QStringList>("nameFilters");
     QTest::newRow("playlist") << kPlaylistFilter
                               << QStringList{"Play List Files (*.m3u)", "Play List Files(*.pls)", "All Files (*)"};
+    QTest::newRow("every playlist first") << "Playlists|*.m3u;*.m3u8;*.pls|" + kPlaylistFilter
+                                          << QStringList{"Playlists (*.m3u *.m3u8 *.pls)", "Play List Files (*.m3u)",
+                                                         "Play List Files(*.pls)", "All Files (*)"};
     QTest::newRow("media, first pieces") << "Avi Files(*.avi)|*.avi|Dat Files (*.dat)|*.dat|"
                                          << QStringList{"Avi Files(*.avi)", "Dat Files (*.dat)"};
     QTest::newRow("description without its pattern") << "Music|*.mp3; *.wav|"
@@ -162,6 +169,25 @@ void TestFileDialog::chosenFileProblem()
     facts.writable = writable;
     facts.folderWritable = folderWritable;
     QTEST(::chosenFileProblem(facts, fileDialogOptions(flags)), "problem");
+}
+
+void TestFileDialog::defaultSuffix_data()
+{
+    QTest::addColumn<QString>("nameFilter");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("one type") << "Play List Files (*.m3u)" << "m3u";
+    QTest::newRow("no blank before the parenthesis") << "Play List Files(*.pls)" << "pls";
+    QTest::newRow("several types: the first") << "Playlists (*.m3u *.m3u8 *.pls)" << "m3u";
+    QTest::newRow("every file") << "All Files (*)" << "";
+    QTest::newRow("a wildcard in the extension is passed over") << "Odd (*.m?u *.pls)" << "pls";
+    QTest::newRow("parentheses in the description") << "Lists (old) (*.lst)" << "lst";
+    QTest::newRow("no patterns") << "Anything" << "";
+}
+
+void TestFileDialog::defaultSuffix()
+{
+    QFETCH(QString, nameFilter);
+    QTEST(defaultSuffixOf(nameFilter), "suffix");
 }
 
 void TestFileDialog::openOffersThePlaylistTypesAndReturnsThePath()
@@ -290,6 +316,37 @@ void TestFileDialog::aMissingFileIsTurnedAwayAndTheDialogStaysOpen()
     QVERIFY(warning.startsWith("missing.m3u"));
     QVERIFY(stayedOpen);
     QVERIFY(control.Cancelled());
+}
+
+void TestFileDialog::aSavedNameWithoutExtensionGetsThatOfTheChosenType_data()
+{
+    QTest::addColumn<int>("type"); // index in the dialog's type list
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("m3u, the first type") << 0 << "mix" << "mix.m3u";
+    QTest::newRow("pls chosen") << 1 << "mix" << "mix.pls";
+    QTest::newRow("every file: as typed") << 2 << "mix" << "mix";
+    QTest::newRow("an extension of its own is kept") << 1 << "mix.m3u" << "mix.m3u";
+    QTest::newRow("any dot counts as one") << 0 << "mix.old" << "mix.old";
+}
+
+void TestFileDialog::aSavedNameWithoutExtensionGetsThatOfTheChosenType()
+{
+    QFETCH(int, type);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(2);
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_dir.path());
+        dialog->selectNameFilter(dialog->nameFilters().at(type));
+        dialog->findChild<QLineEdit *>("fileNameEdit")->setText(typed);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowSave();
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(m_dir.filePath(saved)));
 }
 
 QTEST_MAIN(TestFileDialog)
