@@ -1,6 +1,7 @@
 #include "ui/EntryListView.h"
 
 #include "document/EntryList.h"
+#include "ui/EntryListAccessibility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,6 +62,9 @@ protected:
 
 EntryListView::EntryListView(QWidget *parent) : QListView(parent)
 {
+    // The marks are not Qt's selection; screen readers learn them from a
+    // description of the list's own.
+    installEntryListAccessibility();
     // One row height for all entries keeps layout O(1) per row.
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::NoSelection);

@@ -27,7 +27,7 @@ constexpr int kClientHeight = 6345;
 
 } // namespace
 
-FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress)
+FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress, const QString &startFolder)
     : QDialog(nullptr),
       m_list(lstPlayList),
       m_progress(serviceOr<QtWorkProgress>(progress, m_ownProgress, this))
@@ -42,7 +42,7 @@ FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *pro
     setFixedSize(twips(kClientWidth), twips(kClientHeight));
     setSizeGripEnabled(false);
 
-    buildControls();
+    buildControls(startFolder);
     Form_Load();
 
     // Connected after loading: only the user's later changes run them.
@@ -54,7 +54,7 @@ FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *pro
 
 FolderSearchDialog::~FolderSearchDialog() = default;
 
-void FolderSearchDialog::buildControls()
+void FolderSearchDialog::buildControls(const QString &startFolder)
 {
     const QFont bold = sansSerifFont(true);
     auto label = [this, &bold](const QString &caption, int top) {
@@ -81,11 +81,12 @@ void FolderSearchDialog::buildControls()
 
     m_lblDirectory = label(QStringLiteral("Choose Directory :"), 945);
 
-    // Each load starts at the program's current folder and its drive.
+    // Each load starts at the folder it was given and its drive.
     m_dirDirectory = new DirectoryList(this);
     m_dirDirectory->setObjectName(QStringLiteral("dirDirectory"));
     m_dirDirectory->setGeometry(twipsRect(105, 1365, 3060, 2790));
-    m_dirDirectory->setPath(QDir::currentPath());
+    if (startFolder.isEmpty() || !m_dirDirectory->setPath(startFolder))
+        m_dirDirectory->setPath(QDir::currentPath());
 
     m_label1 = label(QStringLiteral("Choose Drive :"), 4305);
 
@@ -109,6 +110,15 @@ void FolderSearchDialog::buildControls()
     m_cmdOk->setObjectName(QStringLiteral("cmdOk"));
     m_command1 = button(QStringLiteral("&Cancel"), 5670);
     m_command1->setObjectName(QStringLiteral("Command1"));
+
+    // Each label names the box under it, for screen readers too: a label's
+    // buddy is read with it, and item views take only a name of their own.
+    const QList<QPair<QLabel *, QWidget *>> labelled{
+        {m_lblPath, m_txtDirectory}, {m_lblDirectory, m_dirDirectory}, {m_label1, m_drvDrives}, {m_label2, m_cboExtensions}};
+    for (const auto &[label, box] : labelled) {
+        label->setBuddy(box);
+        box->setAccessibleName(label->text().chopped(2)); // less its " :"
+    }
 
     setTabOrder(m_txtDirectory, m_dirDirectory);
     setTabOrder(m_dirDirectory, m_drvDrives);

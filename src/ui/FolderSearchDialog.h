@@ -30,8 +30,10 @@ class FolderSearchDialog : public QDialog {
 
 public:
     // Without a progress of its own, the dialog shows a progress dialog over
-    // itself.
-    explicit FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress = nullptr);
+    // itself. It starts in startFolder, or in the program's current folder
+    // when none is given or it cannot be opened.
+    explicit FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress = nullptr,
+                                const QString &startFolder = QString());
     ~FolderSearchDialog() override;
 
     // The controls, by their names.
@@ -56,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void buildControls();
+    void buildControls(const QString &startFolder);
     void Form_Load();
     void drvDrives_Change();
     void dirDirectory_Change();

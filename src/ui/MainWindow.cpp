@@ -131,7 +131,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
                          m_playlistFile, m_playback, m_program, m_listHistory, m_progress),
       m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_messages, m_playback),
-      m_folderSearch(m_lstPlayList),
+      m_folderSearch(m_lstPlayList, m_state),
       m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages, m_listHistory,
                      m_progress),
       m_router(commands())

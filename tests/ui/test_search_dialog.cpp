@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -445,6 +446,12 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
     const QString media = native(m_media);
     const QString sub = native(m_media + "/sub");
     QPointer<FolderSearchDialog> first;
+    // With no playlist file, a search starts in the home folder, not in the
+    // program's current one.
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(m_media));
+    QVERIFY(QDir::setCurrent(m_temp.path()));
+    auto restoreHome = qScopeGuard([&] { qputenv("HOME", home); });
 
     // Cancel after moving to another folder: nothing is appended, yet the
     // document counts as modified; the list is empty, so it stays empty.
@@ -485,16 +492,29 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
     window.mnuEditComponents_Click(60);
     QVERIFY(first.isNull());
 
-    // ... and the next search loads it afresh at the current folder.
+    // ... and the next search loads it afresh, in the open playlist's
+    // folder.
+    window.state().blnUntitled = false;
+    window.state().strCurrentFile = native(m_media + "/sub/list.m3u");
     whileShown([&](FolderSearchDialog *d) {
-        QCOMPARE(d->txtDirectory()->text(), media);
-        QCOMPARE(d->dirDirectory()->path(), media);
+        QCOMPARE(d->txtDirectory()->text(), sub);
+        QCOMPARE(d->dirDirectory()->path(), sub);
         QCOMPARE(d->cboExtensions()->currentText(), QString("*.*"));
         QCOMPARE(d->cboExtensions()->count(), 8);
         QTest::keyClick(d, Qt::Key_Escape);
     });
     window.mnuEditComponents_Click(60);
     QCOMPARE(window.playList().count(), 1);
+
+    // A playlist whose folder has gone: the home folder again.
+    whileShown([](FolderSearchDialog *d) { d->close(); });
+    window.mnuEditComponents_Click(60);
+    window.state().strCurrentFile = native(m_media + "/gone/list.m3u");
+    whileShown([&](FolderSearchDialog *d) {
+        QCOMPARE(d->dirDirectory()->path(), media);
+        d->Command1()->click();
+    });
+    window.mnuEditComponents_Click(60);
 }
 
 QTEST_MAIN(TestSearchDialog)
