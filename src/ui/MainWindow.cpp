@@ -2,6 +2,7 @@
 
 #include "platform/AppInfo.h"
 #include "ui/ClassicFonts.h"
+#include "ui/DesignLayout.h"
 #include "ui/InjectedService.h"
 #include "ui/MainWindowAccessibility.h"
 #include "ui/Twips.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 
 // txtFileName as the commands see it.
 class MainWindow::LineEditTextBox : public TextBox {
@@ -141,9 +144,9 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     initUiResources();
     setWindowTitle(AppInfo::title());
     setWindowIcon(QIcon(QStringLiteral(":/quorvale/quorvale.svg")));
-    // Fixed border with minimise and close, no maximise.
+    // A sizable border: a larger window shows longer paths and more entries.
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                   | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+                   | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     buildControls();
     buildMenus();
@@ -165,8 +168,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     connect(m_lstPlayListView, &EntryListView::markedEntriesDropped, this,
             [this](int row) { m_editCommands.MoveTo(row); });
 
-    // The client area has a fixed size; the window is that plus the menu bar.
-    setFixedSize(sizeHint());
+    openAtDesignSize();
 
     Form_Load();
 }
@@ -183,7 +185,7 @@ MainWindow::~MainWindow()
 void MainWindow::buildControls()
 {
     auto *client = new QWidget(this);
-    client->setFixedSize(twips(kClientWidth), twips(kClientHeight));
+    client->resize(twips(kClientWidth), twips(kClientHeight));
     setCentralWidget(client);
 
     const QFont bold = sansSerifFont(true);
@@ -247,6 +249,8 @@ void MainWindow::buildControls()
     m_lstInvisibleView->setEntryList(&m_lstInvisible);
     m_lstInvisibleView->setVisible(false);
 
+    layOut(client);
+
     // Tab order: the buttons, the list, the text box, the player.
     QWidget *previous = m_cmdActions[0];
     for (int i = 1; i < m_cmdActions.size(); ++i) {
@@ -256,6 +260,46 @@ void MainWindow::buildControls()
     setTabOrder(previous, m_lstPlayListView);
     setTabOrder(m_lstPlayListView, m_txtFileName);
     setTabOrder(m_txtFileName, m_mpPlayer);
+}
+
+void MainWindow::layOut(QWidget *client)
+{
+    // At the design size every control stands where it was placed above.
+    // A larger window gives the room to the entry list (and its width to
+    // the file name box); the picture buttons stay at the list's right,
+    // the button row and the player under it. A lower one takes the room
+    // from the list, down to the height of the five picture buttons.
+    const int pictureHeight = twips(kButtons[6].height);
+    const int leastListHeight = 5 * pictureHeight + 4 * 4;
+    using H = DesignLayout::Horizontally;
+    using V = DesignLayout::Vertically;
+    auto *layout = new DesignLayout(QSize(twips(kClientWidth), twips(kClientHeight)), leastListHeight, client);
+    layout->add(m_lblFileName, H::Stay, V::Stay);
+    layout->add(m_txtFileName, H::Grow, V::Stay);
+    layout->add(m_label1, H::Stay, V::Stay);
+    layout->add(m_lstPlayListView, H::Grow, V::Grow);
+    for (int i = 0; i < m_cmdActions.size(); ++i) {
+        if (kButtons[i].caption)
+            layout->add(m_cmdActions[i], H::Centre, V::MoveDown);
+        else
+            layout->add(m_cmdActions[i], H::MoveRight, V::Spread);
+    }
+    layout->add(m_mpPlayer, H::Centre, V::MoveDown);
+}
+
+void MainWindow::openAtDesignSize()
+{
+    // The design size, unless the screen is too small for it (a high scale
+    // factor on a small screen): then as much as the screen leaves beside
+    // a title bar, and never less than the controls need. Window managers
+    // draw title bars up to about three lines of text high.
+    QSize size = sizeHint();
+    if (const QScreen *shown = screen()) {
+        const int titleBar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this),
+                                      3 * fontMetrics().height());
+        size = size.boundedTo(shown->availableGeometry().size() - QSize(0, titleBar));
+    }
+    resize(size.expandedTo(minimumSizeHint()));
 }
 
 void MainWindow::buildMenus()

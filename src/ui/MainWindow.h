@@ -84,6 +84,8 @@ private:
     class ApplicationEnd;
 
     void buildControls();
+    void layOut(QWidget *client);
+    void openAtDesignSize();
     void buildMenus();
     CommandRouter::Commands commands();
     void Form_Load();

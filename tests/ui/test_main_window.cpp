@@ -27,7 +27,9 @@ private slots:
     void init();
     void cleanup();
     void stateAfterLoad();
-    void windowIsFixedWithoutMaximise();
+    void opensAtItsDesignSizeAndIsSizable();
+    void resizingMovesAndGrowsTheControls_data();
+    void resizingMovesAndGrowsTheControls();
     void buttons_data();
     void buttons();
     void controlsStandWhereTheLayoutPutsThem();
@@ -100,14 +102,79 @@ void TestMainWindow::stateAfterLoad()
     QVERIFY(m_window->lstPlayList()->isVisible());
 }
 
-void TestMainWindow::windowIsFixedWithoutMaximise()
+void TestMainWindow::opensAtItsDesignSizeAndIsSizable()
 {
-    QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
-    QVERIFY(!(m_window->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(m_window->windowFlags() & Qt::WindowMaximizeButtonHint);
     QVERIFY(m_window->windowFlags() & Qt::WindowMinimizeButtonHint);
     QVERIFY(m_window->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(m_window->windowFlags() & Qt::MSWindowsFixedSizeDialogHint));
     // Client area 8835 x 7710 twips under the menu bar.
     QCOMPARE(m_window->centralWidget()->size(), QSize(589, 514));
+    QVERIFY(m_window->maximumSize().width() > 589 && m_window->maximumSize().height() > 1000);
+}
+
+namespace {
+
+// Where a control stands, as its parent holds it.
+QRect placeOf(const QWidget *widget)
+{
+    return widget->geometry();
+}
+
+} // namespace
+
+void TestMainWindow::resizingMovesAndGrowsTheControls_data()
+{
+    // The client area's growth over 589 x 514; what the window is asked for
+    // beyond its least size, it keeps to that.
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<QSize>("growth");
+    QTest::newRow("wider and higher") << QSize(200, 150) << QSize(200, 150);
+    QTest::newRow("higher only") << QSize(0, 300) << QSize(0, 300);
+    QTest::newRow("lower: the list gives up its height")
+        << QSize(40, -60) << QSize(40, -60);
+    QTest::newRow("far too small: the least the controls need")
+        << QSize(-400, -400) << QSize(0, -(316 - (5 * 43 + 4 * 4)));
+}
+
+void TestMainWindow::resizingMovesAndGrowsTheControls()
+{
+    QFETCH(QSize, asked);
+    QFETCH(QSize, growth);
+    const QSize design = m_window->size();
+    m_window->resize(design + asked);
+    QTRY_COMPARE(m_window->centralWidget()->size(), QSize(589, 514) + growth);
+    const int dx = growth.width();
+    const int dy = growth.height();
+
+    // The list takes the room, the file name box the width.
+    QCOMPARE(placeOf(m_window->lstPlayList()), QRect(28, 91, 491 + dx, 316 + dy));
+    QCOMPARE(placeOf(m_window->txtFileName()), QRect(27, 35, 491 + dx, 22));
+    // The button row and the player stay under the list, in the middle.
+    const int lefts[] = {24, 117, 209, 302, 394, 486};
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(placeOf(m_window->cmdActions(i)), QRect(lefts[i] + dx / 2, 420 + dy, 78, 29));
+    QCOMPARE(placeOf(m_window->mpPlayer()), QRect(164 + dx / 2, 462 + dy, 260, 43));
+
+    // The picture buttons stay at the list's right, from its top, in their
+    // order, none over another and none beyond the list's bottom.
+    const QRect list = placeOf(m_window->lstPlayList());
+    int below = list.top();
+    for (int i = 6; i <= 10; ++i) {
+        const QRect picture = placeOf(m_window->cmdActions(i));
+        QCOMPARE(picture.left(), 532 + dx);
+        QCOMPARE(picture.size(), QSize(43, 43));
+        QVERIFY2(picture.top() >= below, qPrintable(QString::number(i)));
+        below = picture.bottom() + 1;
+    }
+    QCOMPARE(placeOf(m_window->cmdActions(6)).top(), 91);
+    QVERIFY(below - 1 <= list.bottom());
+    if (dy >= 0)
+        QCOMPARE(placeOf(m_window->cmdActions(10)).top(), 364);
+
+    // Nothing falls off the client area or over the row under the list.
+    QVERIFY(list.bottom() < placeOf(m_window->cmdActions(0)).top());
+    QVERIFY(placeOf(m_window->mpPlayer()).bottom() < m_window->centralWidget()->height());
 }
 
 void TestMainWindow::buttons_data()
