@@ -40,9 +40,24 @@ double contrastRatio(const QColor &a, const QColor &b)
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+// The classic Windows colours: black on silver and white, a navy highlight.
+QPalette lightPalette()
+{
+    QPalette palette(QColor(192, 192, 192), QColor(192, 192, 192));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Light, Qt::white);
+    palette.setColor(QPalette::Dark, QColor(128, 128, 128));
+    return palette;
+}
+
 QPalette darkPalette()
 {
-    // Close to Breeze Dark: light text on dark grays, a blue highlight.
+    // Close to dark Adwaita: light text on dark grays, a deep blue highlight.
     QPalette palette;
     palette.setColor(QPalette::Window, QColor(42, 46, 50));
     palette.setColor(QPalette::WindowText, QColor(252, 252, 252));
@@ -52,7 +67,7 @@ QPalette darkPalette()
     palette.setColor(QPalette::Button, QColor(49, 54, 59));
     palette.setColor(QPalette::ButtonText, QColor(252, 252, 252));
     palette.setColor(QPalette::BrightText, Qt::white);
-    palette.setColor(QPalette::Highlight, QColor(61, 174, 233));
+    palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
     palette.setColor(QPalette::HighlightedText, QColor(252, 252, 252));
     palette.setColor(QPalette::ToolTipBase, QColor(49, 54, 59));
     palette.setColor(QPalette::ToolTipText, QColor(252, 252, 252));
@@ -72,6 +87,7 @@ struct TextOf {
     QString name;
     std::function<void()> remove;
     std::function<void()> restore;
+    QRect part = QRect(); // of the widget, where the text lies; empty: all of it
 };
 
 // Every visible, enabled control of the window that shows text.
@@ -120,20 +136,27 @@ QList<TextOf> textsOf(QWidget *window)
                           }});
         } else if (auto *tree = qobject_cast<QTreeWidget *>(widget); tree && tree->topLevelItemCount() > 0) {
             auto saved = std::make_shared<QList<QPair<QTreeWidgetItem *, QString>>>();
-            texts.append({tree->viewport(), name + " folders",
-                          [tree, saved] {
-                              const QSignalBlocker quiet(tree);
-                              saved->clear();
-                              for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-                                  saved->append({*it, (*it)->text(0)});
-                                  (*it)->setText(0, QString());
-                              }
-                          },
-                          [tree, saved] {
-                              const QSignalBlocker quiet(tree);
-                              for (const auto &[item, text] : *saved)
-                                  item->setText(0, text);
-                          }});
+            auto remove = [tree, saved] {
+                const QSignalBlocker quiet(tree);
+                saved->clear();
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    saved->append({*it, (*it)->text(0)});
+                    (*it)->setText(0, QString());
+                }
+            };
+            auto restore = [tree, saved] {
+                const QSignalBlocker quiet(tree);
+                for (const auto &[item, text] : *saved)
+                    item->setText(0, text);
+            };
+            // Folder by folder: the chosen one is drawn in other colours.
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QRect shown = tree->visualItemRect(*it);
+                if (tree->viewport()->rect().contains(shown) && !(*it)->text(0).isEmpty())
+                    texts.append({tree->viewport(), name + " folder " + (*it)->text(0)
+                                                        + ((*it)->isSelected() ? " (chosen)" : ""),
+                                  remove, restore, shown});
+            }
         } else if (auto *list = qobject_cast<EntryListView *>(widget); list && list->entryList()
                                                                       && list->entryList()->count() > 0) {
             EntryList *entries = list->entryList();
@@ -145,14 +168,18 @@ QList<TextOf> textsOf(QWidget *window)
                     entries->setMarked(i, rows.at(i).second);
                 }
             };
-            texts.append({list->viewport(), name + " entries",
-                          [entries, saved, refill] {
-                              saved->clear();
-                              for (int i = 0; i < entries->count(); ++i)
-                                  saved->append({entries->text(i), entries->isMarked(i)});
-                              refill(*saved, false);
-                          },
-                          [saved, refill] { refill(*saved, true); }});
+            // Row by row: a marked entry is drawn in other colours.
+            for (int row = 0; row < entries->count(); ++row) {
+                texts.append({list->viewport(),
+                              QStringLiteral("%1 entry %2%3").arg(name).arg(row).arg(entries->isMarked(row) ? " (marked)" : ""),
+                              [entries, saved, refill] {
+                                  saved->clear();
+                                  for (int i = 0; i < entries->count(); ++i)
+                                      saved->append({entries->text(i), entries->isMarked(i)});
+                                  refill(*saved, false);
+                              },
+                              [saved, refill] { refill(*saved, true); }, list->visualRect(entries->index(row))});
+            }
         }
     }
     return texts;
@@ -163,7 +190,8 @@ QList<TextOf> textsOf(QWidget *window)
 // leaves no pixel changed.
 double strongestTextContrast(QWidget *window, const TextOf &text, int *textPixels)
 {
-    const QRect area(text.widget->mapTo(window, QPoint(0, 0)), text.widget->size());
+    const QRect part = text.part.isEmpty() ? text.widget->rect() : text.part;
+    const QRect area(text.widget->mapTo(window, part.topLeft()), part.size());
     auto render = [&] {
         window->repaint();
         const QImage image = window->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
@@ -232,7 +260,7 @@ void TestPalettes::textContrastsWithItsBackground()
 {
     QFETCH(bool, dark);
     QFETCH(QString, window);
-    QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+    QApplication::setPalette(dark ? darkPalette() : lightPalette());
 
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
