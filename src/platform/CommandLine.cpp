@@ -46,6 +46,21 @@ const ToolkitOption *toolkitOption(const QString &argument, QString *value, bool
     return nullptr;
 }
 
+// The value given to one of the toolkit's options; empty when it is not
+// given.
+QString toolkitOptionValue(const QStringList &arguments, const char *name)
+{
+    QString found;
+    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        QString value;
+        bool attached = false;
+        const ToolkitOption *option = toolkitOption(arguments.at(i), &value, &attached);
+        if (option && qstrcmp(option->name, name) == 0)
+            found = attached ? value : arguments.value(i + 1);
+    }
+    return found;
+}
+
 } // namespace
 
 QStringList CommandLine::withoutToolkitOptions(const QStringList &arguments)
@@ -86,13 +101,8 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     CommandLine result;
     result.m_program = arguments.isEmpty() ? QStringLiteral("quorvale")
                                            : QFileInfo(arguments.constFirst()).fileName();
-    for (qsizetype i = 1; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
-        QString value;
-        bool attached = false;
-        const ToolkitOption *option = toolkitOption(arguments.at(i), &value, &attached);
-        if (option && QLatin1String(option->name) == QLatin1String("platform"))
-            result.m_platform = attached ? value : arguments.value(i + 1);
-    }
+    result.m_platform = toolkitOptionValue(arguments, "platform");
+    result.m_display = toolkitOptionValue(arguments, "display");
 
     auto refuse = [&](const QString &why) {
         result.m_starts = false;
@@ -132,13 +142,13 @@ QString CommandLine::missingDisplay() const
 {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS) && !defined(Q_OS_ANDROID)
     const QString platform = m_platform.isEmpty() ? qEnvironmentVariable("QT_QPA_PLATFORM") : m_platform;
-    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY") || !m_display.isEmpty();
     const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     bool missing = false;
     if (platform.isEmpty())
         missing = !x11 && !wayland;
     else if (platform.section(QLatin1Char(':'), 0, 0) == QLatin1String("xcb"))
-        missing = !x11 && !platform.contains(QLatin1String("display="));
+        missing = !x11;
     if (missing)
         return QStringLiteral("%1: cannot start: no display to open a window on.\n").arg(m_program);
 #endif

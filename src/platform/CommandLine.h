@@ -44,9 +44,10 @@ public:
     int exitCode() const { return m_exitCode; }
 
     // Where the windows would have no display to open on (on X11 or Wayland
-    // systems: the platform asked for, or else the environment, names no
-    // display), one line saying so for standard error; empty otherwise. The
-    // GUI application would end the program with a trace of its own there.
+    // systems: neither the arguments nor the environment name a display for
+    // the platform asked for, X11 or the default), one line saying so for
+    // standard error; empty otherwise. The GUI application would end the
+    // program with a trace of its own there.
     QString missingDisplay() const;
 
     // Prints output() and error() to their streams and returns exitCode().
@@ -56,6 +57,7 @@ private:
     bool m_starts = true;
     QString m_program;
     QString m_platform; // the -platform option's value, if given
+    QString m_display;  // the -display option's value (an X11 display), if given
     QString m_file;
     QString m_output;
     QString m_error;
