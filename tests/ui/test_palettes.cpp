@@ -9,10 +9,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyleFactory>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -266,6 +268,7 @@ void TestPalettes::textContrastsWithItsBackground()
     ScriptedFileDialog dialog;
     RecordingProgram program;
     EntryList searchList;
+    QTemporaryDir folders;
     std::unique_ptr<QWidget> shown;
     if (window == "main") {
         auto *main = new MainWindow(MainWindow::Services{&messages, &dialog, &program});
@@ -276,7 +279,11 @@ void TestPalettes::textContrastsWithItsBackground()
     } else if (window == "about") {
         shown = std::make_unique<AboutDialog>(AboutDialog::Services{&messages});
     } else if (window == "search") {
-        shown = std::make_unique<FolderSearchDialog>(searchList);
+        // A shallow folder, so that every folder shown has its name in view.
+        QVERIFY(folders.isValid());
+        for (const char *name : {"Albums", "Singles"})
+            QVERIFY(QDir(folders.path()).mkdir(QString::fromLatin1(name)));
+        shown = std::make_unique<FolderSearchDialog>(searchList, nullptr, folders.path());
     } else {
         auto *splash = new SplashWindow([] { return nullptr; });
         shown.reset(splash);
