@@ -43,22 +43,36 @@ private:
     void waitForExposure()
     {
         QWindow *handle = m_window.windowHandle();
-        if (!handle || handle->isExposed())
+        if (!handle || handle->isExposed()) {
             openSoon();
-        else
-            handle->installEventFilter(this);
+            return;
+        }
+        handle->installEventFilter(this);
+        // A window that is never exposed (started minimised, or on another
+        // desktop) still gets its file.
+        QTimer::singleShot(kLongestWaitMs, this, [this] {
+            if (QWindow *shown = m_window.windowHandle())
+                shown->removeEventFilter(this);
+            openSoon();
+        });
     }
 
     void openSoon()
     {
+        if (m_opening)
+            return;
+        m_opening = true;
         QTimer::singleShot(0, this, [this] {
             m_window.OpenFile(m_file);
             deleteLater();
         });
     }
 
+    static constexpr int kLongestWaitMs = 2000;
+
     MainWindow &m_window;
     QString m_file;
+    bool m_opening = false;
 };
 
 } // namespace
