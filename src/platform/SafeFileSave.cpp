@@ -125,7 +125,9 @@ bool followLinks(const QByteArray &path, QByteArray &target, QString &reason)
         }
         const QByteArray next = done + '/' + name;
         struct stat info;
-        if (::lstat(next.constData(), &info) != 0 || (!S_ISLNK(info.st_mode) && !S_ISDIR(info.st_mode) && !pending.isEmpty())) {
+        const bool seen = ::lstat(next.constData(), &info) == 0;
+        // A plain file with names after it: the system says it is no folder.
+        if (!seen || (!S_ISLNK(info.st_mode) && !S_ISDIR(info.st_mode) && !pending.isEmpty())) {
             keepTheRest(name);
             return true;
         }
