@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 namespace {
 
 // Writes the entries to the file at path in the format the path chooses.
@@ -31,7 +33,12 @@ bool saveEntries(const QString &path, const PlaylistEntrySource &entries, QStrin
 bool openForReading(QFile &file, QString &reason)
 {
     const QFileInfo info(file.fileName());
-    if (info.exists() && !info.isFile() && !info.isDir()) {
+    if (info.isDir()) {
+        // The system's words, as a save to a folder gives them.
+        reason = qt_error_string(EISDIR);
+        return false;
+    }
+    if (info.exists() && !info.isFile()) {
         reason = QStringLiteral("It is not a plain file.");
         return false;
     }

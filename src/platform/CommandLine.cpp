@@ -1,9 +1,11 @@
 #include "platform/CommandLine.h"
 
 #include "platform/AppInfo.h"
+#include "platform/ResolvedPath.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -130,11 +132,24 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1)
         return refuse(QStringLiteral("Only one playlist file can be opened."));
+    if (files.isEmpty() || files.constFirst().isEmpty())
+        return result;
+    QString file = files.constFirst();
+    // File managers and desktop launchers may hand over a URL; a file that
+    // is really called so is still opened by its name.
+    if (file.startsWith(QLatin1String("file:"), Qt::CaseInsensitive) && !QFileInfo::exists(file)) {
+        QUrl url(file);
+        const bool onThisComputer = url.isValid() && url.isLocalFile()
+            && (url.host().isEmpty() || url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0);
+        url.setHost(QString());
+        if (!onThisComputer || url.path().isEmpty())
+            return refuse(QStringLiteral("Only a playlist on this computer can be opened."));
+        file = url.toLocalFile();
+    }
     // A name relative to the folder the program was started in is made
     // full, as the open dialog gives it: the window shows it and Save writes
     // to it whatever the current folder later is.
-    if (!files.isEmpty() && !files.constFirst().isEmpty())
-        result.m_file = QFileInfo(files.constFirst()).absoluteFilePath();
+    result.m_file = resolvedPath(file);
     return result;
 }
 

@@ -4,8 +4,8 @@
 #include <QStringList>
 
 // What the program was asked on its command line:
-//   quorvale [FILE]      start, and open the playlist FILE once the main
-//                        window is up
+//   quorvale [FILE]      start, and open the playlist FILE (a path or a
+//                        file:// URL) once the main window is up
 //   quorvale --help      print the usage and end (status 0)
 //   quorvale --version   print the name and version and end (status 0)
 // Anything else (an unknown option, more than one file) is refused with one
@@ -35,7 +35,8 @@ public:
     // True when the windows should start; false when the program is to print
     // output() and error() and end with exitCode() at once.
     bool startsProgram() const { return m_starts; }
-    // The playlist to open, as a full path; empty when none was named.
+    // The playlist to open, as a full path that names the same file the
+    // argument named; empty when none was named.
     QString file() const { return m_file; }
     // For standard output: the usage or the version.
     QString output() const { return m_output; }

@@ -1,10 +1,13 @@
 #include "platform/QtFileDialogControl.h"
 
 #include "platform/FileDialogRules.h"
+#include "platform/ResolvedPath.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -31,6 +34,7 @@ public:
         // (the format still follows the name).
         if (acceptMode() == QFileDialog::AcceptSave)
             setDefaultSuffix(defaultSuffixOf(selectedNameFilter()));
+        resolveTypedPath();
         for (const QString &path : selectedFiles()) {
             const QFileInfo file(path);
             if (file.isDir())
@@ -56,6 +60,35 @@ public:
     }
 
 private:
+    static bool holdsDotNames(const QString &typed)
+    {
+        const QStringList names = typed.split(QLatin1Char('/'));
+        return names.contains(QLatin1String(".")) || names.contains(QLatin1String(".."));
+    }
+
+    // The dialog takes "." and ".." out of a typed path as text, before the
+    // system follows the links in it: "lnk/../x.m3u" would be x.m3u beside
+    // lnk, not above the folder lnk leads to. Such a path is resolved first,
+    // so that what the dialog does with it (open a folder, ask before
+    // replacing, return it) is done with the file the user named.
+    void resolveTypedPath()
+    {
+#ifdef Q_OS_UNIX
+        auto *nameEdit = findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!nameEdit)
+            return;
+        const QString typed = nameEdit->text();
+        // Several quoted names, and "~", are the dialog's own to read.
+        if (!holdsDotNames(typed) || typed.contains(QLatin1Char('"')) || typed.startsWith(QLatin1Char('~')))
+            return;
+        // The dialog has already picked the file its own reading names;
+        // typing the full path picks the right one, if any.
+        if (auto *files = findChild<QAbstractItemView *>(QStringLiteral("listView")))
+            files->selectionModel()->clearSelection();
+        nameEdit->setText(resolvedPath(typed, directory().absolutePath()));
+#endif
+    }
+
     FileDialogOptions m_options;
 };
 

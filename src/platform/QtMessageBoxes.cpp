@@ -1,6 +1,7 @@
 #include "platform/QtMessageBoxes.h"
 
 #include "platform/AppInfo.h"
+#include "platform/DialogPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -30,11 +31,24 @@ protected:
     }
 };
 
+// Stands over the middle of the program's window.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QMessageBox::showEvent(event);
+        centreOverOwner(*this);
+    }
+};
+
 } // namespace
 
 int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &title)
 {
-    QMessageBox box(m_parent);
+    CentredMessageBox box(m_parent);
     box.setWindowTitle(title.isEmpty() ? AppInfo::title() : title);
     // Prompts carry file names, which may hold anything: never rich text.
     box.setTextFormat(Qt::PlainText);

@@ -1,6 +1,7 @@
 #include "platform/QtWorkProgress.h"
 
 #include "platform/AppInfo.h"
+#include "platform/DialogPlacement.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
@@ -10,6 +11,19 @@ namespace {
 // The bar's steps when the total is known: fine enough for a smooth bar,
 // and clear of the int range whatever the sizes are.
 constexpr int kSteps = 1000;
+
+// Stands over the middle of the program's window.
+class CentredProgressDialog : public QProgressDialog {
+public:
+    using QProgressDialog::QProgressDialog;
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        QProgressDialog::showEvent(event);
+        centreOverOwner(*this);
+    }
+};
 
 } // namespace
 
@@ -63,13 +77,17 @@ bool QtWorkProgress::advance(qint64 done, qint64 total)
 
 void QtWorkProgress::end()
 {
+    // Work that ran to its end shows it done, also when it did more or less
+    // than the total first given (a file that grew or shrank while read).
+    if (m_running && !m_stopped && m_dialog && m_dialog->maximum() > 0)
+        m_dialog->setValue(m_dialog->maximum());
     m_running = false;
     delete m_dialog;
 }
 
 void QtWorkProgress::show()
 {
-    m_dialog = new QProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    m_dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
     m_dialog->setWindowTitle(AppInfo::title());
     // The list may not change under the work: nothing else takes input
     // while it runs.

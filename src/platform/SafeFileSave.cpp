@@ -6,6 +6,7 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -57,32 +58,112 @@ QByteArray folderOf(const QByteArray &path)
     return path.left(slash);
 }
 
-// Follows symbolic links from path to where they end, as opening the path
-// would, so that the link stays a link and the file it names is replaced.
-// A link to nothing ends at the name it gives: the save creates that file.
-bool followLinks(const QByteArray &path, QByteArray &target, int &error)
+// Why a link was not followed: anyone may put a link in a shared folder
+// such as /tmp, and following another user's link there would let them
+// choose which file the save writes.
+QString untrustedLinkReason()
 {
-    target = path;
-    // The limit Linux puts on links met while resolving one name.
-    for (int hops = 0; hops < 40; ++hops) {
+    return QStringLiteral("It is a link that another user made in a shared folder, and such a link is not "
+                          "followed.");
+}
+
+// The rule of Linux's protected_symlinks, applied whatever the kernel is set
+// to: a link in a folder that anyone may write to and that has the sticky
+// bit is followed only when it belongs to the user or to the folder's owner.
+bool mayFollow(const QByteArray &folder, const struct stat &link)
+{
+    if (link.st_uid == ::geteuid())
+        return true;
+    struct stat info;
+    if (::stat(folder.isEmpty() ? "/" : folder.constData(), &info) != 0)
+        return false;
+    const mode_t shared = S_ISVTX | S_IWOTH;
+    return (info.st_mode & shared) != shared || info.st_uid == link.st_uid;
+}
+
+// Resolves path name by name as opening it would, following every link,
+// so that a link stays a link and the file it leads to is replaced. "..",
+// as for the system, is the folder above where the walk has got to, not the
+// name before it in the text. A link to nothing ends at the name it gives:
+// the save creates that file. Where a name cannot be looked at (it is
+// missing, or a folder on the way cannot be searched), the rest is kept as
+// it stands, and writing there fails with the system's reason.
+bool followLinks(const QByteArray &path, QByteArray &target, QString &reason)
+{
+    QByteArray full = path;
+    if (!full.startsWith('/')) {
+        QByteArray folder(PATH_MAX, '\0');
+        if (!::getcwd(folder.data(), folder.size())) {
+            reason = systemReason(errno);
+            return false;
+        }
+        full = QByteArray(folder.constData()) + '/' + full;
+    }
+    // The names still to walk, the next one last.
+    QList<QByteArray> pending = full.split('/');
+    std::reverse(pending.begin(), pending.end());
+    // Resolved so far, without links; empty for the root.
+    QByteArray done;
+    bool doneIsFolder = true;
+    int links = 0;
+    auto keepTheRest = [&](const QByteArray &name) {
+        target = done + '/' + name;
+        while (!pending.isEmpty())
+            target += '/' + pending.takeLast();
+    };
+    while (!pending.isEmpty()) {
+        const QByteArray name = pending.takeLast();
+        if (name.isEmpty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (!doneIsFolder) {
+                keepTheRest(name);
+                return true;
+            }
+            done.truncate(std::max<qsizetype>(0, done.lastIndexOf('/')));
+            continue;
+        }
+        const QByteArray next = done + '/' + name;
         struct stat info;
-        if (::lstat(target.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+        const bool seen = ::lstat(next.constData(), &info) == 0;
+        // A plain file with names after it: the system says it is no folder.
+        if (!seen || (!S_ISLNK(info.st_mode) && !S_ISDIR(info.st_mode) && !pending.isEmpty())) {
+            keepTheRest(name);
             return true;
+        }
+        if (!S_ISLNK(info.st_mode)) {
+            done = next;
+            doneIsFolder = S_ISDIR(info.st_mode);
+            continue;
+        }
+        // The limit Linux puts on links met while resolving one name.
+        if (++links > 40) {
+            reason = systemReason(ELOOP);
+            return false;
+        }
+        if (!mayFollow(done, info)) {
+            reason = untrustedLinkReason();
+            return false;
+        }
         QByteArray link(PATH_MAX, '\0');
-        const ssize_t length = ::readlink(target.constData(), link.data(), link.size());
+        const ssize_t length = ::readlink(next.constData(), link.data(), link.size());
         if (length < 0) {
-            error = errno;
+            reason = systemReason(errno);
             return false;
         }
         if (length >= link.size()) {
-            error = ENAMETOOLONG;
+            reason = systemReason(ENAMETOOLONG);
             return false;
         }
         link.truncate(length);
-        target = link.startsWith('/') ? link : folderOf(target) + '/' + link;
+        QList<QByteArray> names = link.split('/');
+        std::reverse(names.begin(), names.end());
+        pending += names;
+        if (link.startsWith('/'))
+            done.clear();
     }
-    error = ELOOP;
-    return false;
+    target = done.isEmpty() ? QByteArrayLiteral("/") : done;
+    return true;
 }
 
 // Gives the new file the old one's owner and group as far as the user may
@@ -121,6 +202,18 @@ bool folderAllowsNoNewFile(const QByteArray &path)
     if (::faccessat(AT_FDCWD, folderOf(path).constData(), W_OK | X_OK, AT_EACCESS) == 0)
         return false;
     return errno == EACCES || errno == EPERM;
+}
+
+// True when the folder of path has the sticky bit and the user owns neither
+// it nor the file, so that the file may not be renamed over or removed.
+bool folderForbidsReplacing(const QByteArray &path, const struct stat &file)
+{
+    struct stat folder;
+    if (::stat(folderOf(path).constData(), &folder) != 0 || !(folder.st_mode & S_ISVTX))
+        return false;
+    const uid_t user = ::geteuid();
+    // Root may replace anything.
+    return user != 0 && user != file.st_uid && user != folder.st_uid;
 }
 
 // Makes sure the file has room for size bytes before anything is written,
@@ -252,11 +345,8 @@ namespace SafeFileSave {
 bool save(const QString &path, const Writer &writer, QString &reason)
 {
     QByteArray target;
-    int error = 0;
-    if (!followLinks(QFile::encodeName(path), target, error)) {
-        reason = systemReason(error);
+    if (!followLinks(QFile::encodeName(path), target, reason))
         return false;
-    }
     struct stat old;
     const bool exists = ::lstat(target.constData(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
@@ -267,6 +357,11 @@ bool save(const QString &path, const Writer &writer, QString &reason)
         reason = notAPlainFileReason();
         return false;
     }
+
+    // Another user's file in a shared folder (sticky bit) may be written
+    // but not replaced: the new file could never take its place.
+    if (exists && folderForbidsReplacing(target, old))
+        return writeInPlace(target, writer, reason);
 
     QSaveFile file(QFile::decodeName(target));
     if (!file.open(QIODevice::WriteOnly)) {

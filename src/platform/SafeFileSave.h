@@ -13,11 +13,16 @@ class QIODevice;
 // takes the old file's place in one step; the new file keeps the old one's
 // mode, and its owner and group where the user may set them. A symbolic
 // link is followed and stays as it is; only the file it ends at is
-// replaced. What is there and is not a plain file (a folder, a pipe, a
-// device, a socket) is left alone and the save fails.
+// replaced. The path is resolved name by name as the system resolves it,
+// ".." included. A link that another user made in a folder anyone may write
+// to (sticky, as /tmp) is not followed unless it is the folder owner's, and
+// the save fails: whatever the kernel is set to. What is there and is not a
+// plain file (a folder, a pipe, a device, a socket) is left alone and the
+// save fails.
 //
-// Where the folder allows no new file but the file itself may be written,
-// the file is written in place: the new contents are made in memory first
+// Where the folder allows no new file, or has the sticky bit and neither it
+// nor the file is the user's (so the file may not be replaced), but the file
+// itself may be written, the file is written in place: the new contents are made in memory first
 // and the room for them is reserved in the file before its first byte is
 // overwritten, so that a full disk or a file-size limit fails the save with
 // the old bytes untouched. (Only a failing disk part of the way through can

@@ -6,6 +6,9 @@
 KeyboardFocusFrame::KeyboardFocusFrame(QWidget *window) : QFocusFrame(window), m_window(window)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Until a control of the window has the focus there is nothing to ring;
+    // shown with the window, the frame would be a block in its corner.
+    hide();
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { focusChanged(now); });
     focusChanged(QApplication::focusWidget());
 }

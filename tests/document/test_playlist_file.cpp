@@ -183,8 +183,8 @@ private slots:
     void writeFileReplacesALongerFile();
     void failedWriteKeepsTheOldFileAndSaysWhy_data();
     void failedWriteKeepsTheOldFileAndSaysWhy();
-    void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data();
-    void fileInAFolderThatAllowsNoNewFileIsWrittenInPlace();
+    void fileThatCannotBeReplacedIsWrittenInPlace_data();
+    void fileThatCannotBeReplacedIsWrittenInPlace();
     void saveLeavesWhatIsNotAPlainFileAlone_data();
     void saveLeavesWhatIsNotAPlainFileAlone();
     void fileOfAnotherUserIsReplacedWithTheSaversOwn();
@@ -490,6 +490,8 @@ void TestPlaylistFile::unreadableFileIsReported()
     } else if (situation == "folder") {
         path = m_dir->filePath(QStringLiteral("folder.pls"));
         QVERIFY(QDir().mkdir(path));
+        // The same words as a save to a folder gives.
+        reason = QStringLiteral("Is a directory");
     } else if (situation == "read error") {
         // Opens, but reading from its start fails.
         path = QStringLiteral("/proc/self/mem");
@@ -661,6 +663,7 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
         path = m_dir->filePath(QStringLiteral("list.m3u"));
         QVERIFY(QDir().mkdir(path));
         QVERIFY(putFile(path + QStringLiteral("/inside"), oldContent));
+        reason = QStringLiteral("Is a directory");
     } else if (situation == "read-only") {
         // Root writes whatever the permissions say.
         by = By::UnprivilegedUser;
@@ -719,34 +722,48 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
         QCOMPARE(contentOf(path), oldContent);
 }
 
-void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace_data()
+void TestPlaylistFile::fileThatCannotBeReplacedIsWrittenInPlace_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("oldContent");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<QByteArray>("content");
+    // A folder anyone may write to, with the sticky bit, holding another
+    // user's file: the file may be written but not replaced.
+    QTest::addColumn<bool>("shared");
 
     QTest::newRow("shorter than the old file") << "list.m3u" << QByteArray(500, 'o') << QStringList{"a", "b"}
-                                               << QByteArray("a\r\nb\r\n");
+                                               << QByteArray("a\r\nb\r\n") << false;
     QTest::newRow("longer than the old file")
         << "list.pls" << QByteArray("x\r\n") << QStringList{"a", "b"}
-        << QByteArray("[playlist]\r\nFile1=a\r\nFile2=b\r\nNumberOfEntries= 2 \r\nCashedInfo=1\r\nVersion=2\r\n");
-    QTest::newRow("no entries") << "list.m3u" << QByteArray(500, 'o') << QStringList{} << QByteArray();
+        << QByteArray("[playlist]\r\nFile1=a\r\nFile2=b\r\nNumberOfEntries= 2 \r\nCashedInfo=1\r\nVersion=2\r\n")
+        << false;
+    QTest::newRow("no entries") << "list.m3u" << QByteArray(500, 'o') << QStringList{} << QByteArray() << false;
+    QTest::newRow("another user's file in a shared folder")
+        << "list.m3u" << QByteArray(500, 'o') << QStringList{"a", "b"} << QByteArray("a\r\nb\r\n") << true;
 }
 
-void TestPlaylistFile::fileInAFolderThatAllowsNoNewFileIsWrittenInPlace()
+void TestPlaylistFile::fileThatCannotBeReplacedIsWrittenInPlace()
 {
-    // No temporary file can be made beside it, so the file itself is
-    // written. (Root may make files anywhere, so a user without its rights
-    // saves.)
+    // No temporary file can be made beside it, or none may take its place,
+    // so the file itself is written. (Root may make and replace files
+    // anywhere, so a user without its rights saves.)
     QFETCH(QString, name);
     QFETCH(QByteArray, oldContent);
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, content);
+    QFETCH(bool, shared);
     m_state.strCurrentFile = m_dir->filePath(name);
     QVERIFY(putFile(m_state.strCurrentFile, oldContent));
-    QVERIFY(writableByTheUnprivilegedUser(m_state.strCurrentFile));
-    makeReadOnly(m_dir->path());
+    if (shared) {
+        if (!runningAsRoot())
+            QSKIP("only root can make a file of another user");
+        QVERIFY(::chmod(QFile::encodeName(m_state.strCurrentFile).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777) == 0);
+    } else {
+        QVERIFY(writableByTheUnprivilegedUser(m_state.strCurrentFile));
+        makeReadOnly(m_dir->path());
+    }
     const struct stat before = statOf(m_state.strCurrentFile);
     fill(entries);
 

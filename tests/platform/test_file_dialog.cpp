@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -16,6 +17,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 Q_DECLARE_METATYPE(FileChoice)
 Q_DECLARE_METATYPE(ChosenFileProblem)
 
@@ -23,6 +26,23 @@ namespace {
 
 const QString kPlaylistFilter =
     QStringLiteral("Play List Files (*.m3u)|*.m3u|Play List Files(*.pls)|*.pls|All Files (*.*)|*.*|");
+
+// Types text into the dialog's file name box, key by key as the user does
+// (the dialog reads the box differently while it has the focus), and
+// accepts it. Not by Enter: the box's completer may have opened its list
+// meanwhile, and would take the key.
+void typeName(QFileDialog *dialog, const QString &text)
+{
+    auto *nameEdit = dialog->findChild<QLineEdit *>("fileNameEdit");
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    nameEdit->setFocus();
+    QTRY_VERIFY(nameEdit->hasFocus());
+    nameEdit->clear();
+    QTest::keyClicks(nameEdit, text);
+    QCOMPARE(nameEdit->text(), text);
+    static_cast<QDialog *>(dialog)->accept();
+}
 
 } // namespace
 
@@ -52,8 +72,16 @@ private slots:
     void aMissingFileIsTurnedAwayAndTheDialogStaysOpen();
     void aSavedNameWithoutExtensionGetsThatOfTheChosenType_data();
     void aSavedNameWithoutExtensionGetsThatOfTheChosenType();
+    void typedPathThroughALinkAndDotDot_data();
+    void typedPathThroughALinkAndDotDot();
+    void typedFolderThroughALinkAndDotDotIsOpened();
 
 private:
+    // m_dir/lex with real/, d/, x.m3u, and in d a link lnk to ../real and a
+    // decoy x.m3u: the system takes d/lnk/../x.m3u for lex/x.m3u. Returns
+    // lex as the system names it.
+    QString makeLinkedFolders();
+
     QTemporaryDir m_dir;
 };
 
@@ -347,6 +375,79 @@ void TestFileDialog::aSavedNameWithoutExtensionGetsThatOfTheChosenType()
     control.ShowSave();
     QVERIFY(!control.Cancelled());
     QCOMPARE(control.FileName(), QDir::toNativeSeparators(m_dir.filePath(saved)));
+}
+
+QString TestFileDialog::makeLinkedFolders()
+{
+    QDir dir(m_dir.path());
+    if (!dir.exists("lex")) {
+        if (!dir.mkpath("lex/real") || !dir.mkpath("lex/d"))
+            return {};
+        const QString lex = QFileInfo(m_dir.filePath("lex")).canonicalFilePath();
+        for (const QString &name : {lex + "/x.m3u", lex + "/d/x.m3u"}) {
+            QFile file(name);
+            if (!file.open(QIODevice::WriteOnly))
+                return {};
+        }
+        if (::symlink("../real", QFile::encodeName(lex + "/d/lnk").constData()) != 0)
+            return {};
+    }
+    return QFileInfo(m_dir.filePath("lex")).canonicalFilePath();
+}
+
+void TestFileDialog::typedPathThroughALinkAndDotDot_data()
+{
+    QTest::addColumn<int>("flags");
+    QTest::newRow("open") << 36864;
+    QTest::newRow("save, asking before replacing") << 2;
+}
+
+void TestFileDialog::typedPathThroughALinkAndDotDot()
+{
+    QFETCH(int, flags);
+    const QString lex = makeLinkedFolders();
+    QVERIFY(!lex.isEmpty());
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(flags);
+    QString asked;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        if (flags == 2) {
+            whenModalShows<QMessageBox>([&](QMessageBox *box) {
+                asked = box->text();
+                box->button(QMessageBox::Yes)->click();
+            });
+        }
+        dialog->setDirectory(lex + "/d");
+        typeName(dialog, "lnk/../x.m3u");
+    });
+    if (flags == 2)
+        control.ShowSave();
+    else
+        control.ShowOpen();
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(lex + "/x.m3u"));
+    if (flags == 2)
+        QVERIFY2(asked.contains("x.m3u"), qPrintable(asked));
+}
+
+void TestFileDialog::typedFolderThroughALinkAndDotDotIsOpened()
+{
+    const QString lex = makeLinkedFolders();
+    QVERIFY(!lex.isEmpty());
+    QtFileDialogControl control(nullptr);
+    control.setFilter(kPlaylistFilter);
+    control.setFlags(36864);
+    QString opened;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(lex + "/d");
+        typeName(dialog, "lnk/..");
+        opened = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    control.ShowOpen();
+    QVERIFY(control.Cancelled());
+    QCOMPARE(opened, lex);
 }
 
 QTEST_MAIN(TestFileDialog)

@@ -5,6 +5,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QWidget>
 
 // The real message boxes: the buttons, default, icon and title each style
 // gives, the answer of each button, and prompts shown as they stand.
@@ -15,6 +16,8 @@ private slots:
     void styles_data();
     void styles();
     void promptIsPlainText();
+    void standsOverTheMiddleOfItsWindow_data();
+    void standsOverTheMiddleOfItsWindow();
 };
 
 void TestMessageBoxes::styles_data()
@@ -86,6 +89,45 @@ void TestMessageBoxes::promptIsPlainText()
     messages.MsgBox(prompt, MessageBoxes::OkOnly | MessageBoxes::Critical);
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(shown, prompt);
+}
+
+
+void TestMessageBoxes::standsOverTheMiddleOfItsWindow_data()
+{
+    QTest::addColumn<bool>("parentShows");
+    QTest::newRow("over the window it belongs to") << true;
+    // At start-up, before the main window shows: over the splash.
+    QTest::newRow("over the window on screen, before its own shows") << false;
+}
+
+void TestMessageBoxes::standsOverTheMiddleOfItsWindow()
+{
+    QFETCH(bool, parentShows);
+    // Clear of the screen's edges (the test screen is 800 by 600), and of
+    // its middle, where a box with nothing to stand over goes.
+    QWidget main;
+    main.resize(560, 420);
+    QWidget splash;
+    splash.setGeometry(380, 250, 340, 220);
+    QWidget &owner = parentShows ? main : splash;
+    if (parentShows) {
+        main.move(200, 20);
+        main.show();
+    } else {
+        splash.show();
+    }
+    QVERIFY(QTest::qWaitForWindowExposed(&owner));
+
+    QtMessageBoxes messages(&main);
+    QPoint centre;
+    whenModalShows<QMessageBox>([&](QMessageBox *box) {
+        centre = box->frameGeometry().center();
+        box->button(QMessageBox::Ok)->click();
+    });
+    messages.MsgBox("Could not open the playlist.", MessageBoxes::OkOnly | MessageBoxes::Critical);
+
+    const QPoint off = centre - owner.frameGeometry().center();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1, %2 from the middle").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TestMessageBoxes)

@@ -1,8 +1,10 @@
 #include "platform/SafeFileSave.h"
+#include "support/ActingAsNobody.h"
 #include "support/FileContents.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +42,39 @@ QStringList namesIn(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
+// The users a test of shared folders deals in: root owns the shared
+// folder, nobody saves, and a third user owns what nobody did not make.
+uid_t nobodyUser()
+{
+    const passwd *user = ::getpwnam("nobody");
+    return user ? user->pw_uid : static_cast<uid_t>(-1);
+}
+
+uid_t thirdUser()
+{
+    const passwd *user = ::getpwnam("daemon");
+    return user ? user->pw_uid : 4242;
+}
+
+uid_t userCalled(const QString &who)
+{
+    if (who == QLatin1String("nobody"))
+        return nobodyUser();
+    if (who == QLatin1String("root"))
+        return 0;
+    return thirdUser();
+}
+
+bool giveTo(const QString &path, uid_t user)
+{
+    return ::lchown(QFile::encodeName(path).constData(), user, static_cast<gid_t>(-1)) == 0;
+}
+
+bool setMode(const QString &path, mode_t mode)
+{
+    return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
 } // namespace
 
 class TestSafeFileSave : public QObject {
@@ -54,8 +89,17 @@ private slots:
     void replacedFileKeepsModeOwnerAndGroup_data();
     void replacedFileKeepsModeOwnerAndGroup();
     void failedWriterLeavesTheOldFile();
+    void dotDotAfterALinkIsAboveWhereTheLinkLeads();
+    void sharedFolderThatForbidsReplacingIsWrittenInPlace_data();
+    void sharedFolderThatForbidsReplacingIsWrittenInPlace();
+    void linksOfOtherUsersInSharedFoldersAreNotFollowed_data();
+    void linksOfOtherUsersInSharedFoldersAreNotFollowed();
 
 private:
+    // Makes m_dir/shared a folder anyone may write to, with the sticky bit,
+    // as /tmp is, owned by root.
+    void makeSharedFolder(mode_t mode = 01777);
+
     std::unique_ptr<QTemporaryDir> m_dir;
 };
 
@@ -177,6 +221,167 @@ void TestSafeFileSave::failedWriterLeavesTheOldFile()
     QVERIFY(!saved);
     QCOMPARE(contentOf(path), old);
     QCOMPARE(namesIn(m_dir->path()), QStringList{"list.m3u"});
+}
+
+void TestSafeFileSave::dotDotAfterALinkIsAboveWhereTheLinkLeads()
+{
+    // d/lnk leads to ../deep/real, so d/lnk/../x.m3u is deep/x.m3u, not the
+    // d/x.m3u beside the link.
+    QDir dir(m_dir->path());
+    QVERIFY(dir.mkpath(QStringLiteral("deep/real")) && dir.mkpath(QStringLiteral("d")));
+    const QString above = m_dir->filePath(QStringLiteral("deep/x.m3u"));
+    const QString beside = m_dir->filePath(QStringLiteral("d/x.m3u"));
+    QVERIFY(putFile(above, "/music/above.mp3\r\n"));
+    QVERIFY(putFile(beside, "/music/beside.mp3\r\n"));
+    QVERIFY(::symlink("../deep/real", QFile::encodeName(m_dir->filePath(QStringLiteral("d/lnk"))).constData()) == 0);
+
+    QString reason;
+    QVERIFY2(SafeFileSave::save(m_dir->filePath(QStringLiteral("d/lnk/../x.m3u")), writing("new\r\n"), reason),
+             qPrintable(reason));
+
+    QCOMPARE(contentOf(above), QByteArray("new\r\n"));
+    QCOMPARE(contentOf(beside), QByteArray("/music/beside.mp3\r\n"));
+    QCOMPARE(namesIn(m_dir->filePath(QStringLiteral("deep"))), (QStringList{"real", "x.m3u"}));
+}
+
+void TestSafeFileSave::makeSharedFolder(mode_t mode)
+{
+    QVERIFY(setMode(m_dir->path(), 0755));
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("shared")));
+    QVERIFY(setMode(m_dir->filePath(QStringLiteral("shared")), mode));
+}
+
+void TestSafeFileSave::sharedFolderThatForbidsReplacingIsWrittenInPlace_data()
+{
+    QTest::addColumn<QString>("owner"); // of the file
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<QString>("reason"); // empty when it is saved
+
+    QTest::newRow("the folder owner's file") << "root" << 0666 << true << "";
+    QTest::newRow("a third user's file") << "third" << 0666 << true << "";
+    // The user may replace a file of their own.
+    QTest::newRow("the user's own file") << "nobody" << 0644 << false << "";
+    QTest::newRow("another user's file the user may not write") << "third" << 0644 << true << "Permission denied";
+}
+
+void TestSafeFileSave::sharedFolderThatForbidsReplacingIsWrittenInPlace()
+{
+    QFETCH(QString, owner);
+    QFETCH(int, mode);
+    QFETCH(bool, inPlace);
+    QFETCH(QString, reason);
+    // Only root can hand files to other users.
+    if (::geteuid() != 0)
+        QSKIP("needs root to make files of other users");
+    makeSharedFolder();
+    if (QTest::currentTestFailed())
+        return;
+    const QString folder = m_dir->filePath(QStringLiteral("shared"));
+    const QString path = folder + QStringLiteral("/list.m3u");
+    const QByteArray oldBytes = QByteArray("/music/old.mp3\r\n").repeated(40);
+    QVERIFY(putFile(path, oldBytes));
+    QVERIFY(giveTo(path, userCalled(owner)));
+    QVERIFY(setMode(path, static_cast<mode_t>(mode)));
+    const struct stat before = statOf(path);
+    const QByteArray newBytes = "/music/a.mp3\r\n/music/b.mp3\r\n";
+
+    bool saved = false;
+    QString why;
+    {
+        ActingAsNobody nobody;
+        QVERIFY(nobody.unprivileged());
+        saved = SafeFileSave::save(path, writing(newBytes), why);
+    }
+
+    const struct stat after = statOf(path);
+    if (reason.isEmpty()) {
+        QVERIFY2(saved, qPrintable(why));
+        QCOMPARE(contentOf(path), newBytes);
+    } else {
+        QVERIFY(!saved);
+        QVERIFY2(why.contains(reason), qPrintable(why));
+        QCOMPARE(contentOf(path), oldBytes);
+    }
+    // Written in place: the same file, with its owner and mode. Replaced:
+    // a new file of the user's, with the old mode.
+    QCOMPARE(after.st_ino == before.st_ino, inPlace);
+    QCOMPARE(after.st_uid, inPlace ? before.st_uid : nobodyUser());
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(namesIn(folder), QStringList{"list.m3u"});
+}
+
+void TestSafeFileSave::linksOfOtherUsersInSharedFoldersAreNotFollowed_data()
+{
+    QTest::addColumn<QString>("linkOwner");
+    QTest::addColumn<int>("folderMode");
+    QTest::addColumn<bool>("targetExists");
+    QTest::addColumn<bool>("linkToFolder"); // the link stands for the folder of the file
+    QTest::addColumn<bool>("followed");
+
+    QTest::newRow("a third user's link to nothing") << "third" << 01777 << false << false << false;
+    QTest::newRow("a third user's link to a file") << "third" << 01777 << true << false << false;
+    QTest::newRow("a third user's link to a folder") << "third" << 01777 << true << true << false;
+    QTest::newRow("the user's own link") << "nobody" << 01777 << false << false << true;
+    QTest::newRow("the folder owner's link") << "root" << 01777 << true << false << true;
+    QTest::newRow("a folder only its owner writes to") << "third" << 01755 << true << false << true;
+    QTest::newRow("a folder without the sticky bit") << "third" << 0777 << true << false << true;
+}
+
+void TestSafeFileSave::linksOfOtherUsersInSharedFoldersAreNotFollowed()
+{
+    QFETCH(QString, linkOwner);
+    QFETCH(int, folderMode);
+    QFETCH(bool, targetExists);
+    QFETCH(bool, linkToFolder);
+    QFETCH(bool, followed);
+    if (::geteuid() != 0)
+        QSKIP("needs root to make files of other users");
+    makeSharedFolder(static_cast<mode_t>(folderMode));
+    if (QTest::currentTestFailed())
+        return;
+    const QString shared = m_dir->filePath(QStringLiteral("shared"));
+    // The user's own folder, where the link leads.
+    const QString own = m_dir->filePath(QStringLiteral("own"));
+    QVERIFY(QDir().mkdir(own));
+    QVERIFY(giveTo(own, nobodyUser()));
+    const QString target = own + QStringLiteral("/list.m3u");
+    const QByteArray oldBytes = "/music/mine.mp3\r\n";
+    if (targetExists) {
+        QVERIFY(putFile(target, oldBytes));
+        QVERIFY(giveTo(target, nobodyUser()));
+    }
+    const QString link = shared + (linkToFolder ? QStringLiteral("/music") : QStringLiteral("/list.m3u"));
+    QVERIFY(::symlink(QFile::encodeName(linkToFolder ? own : target).constData(), QFile::encodeName(link).constData())
+            == 0);
+    QVERIFY(giveTo(link, userCalled(linkOwner)));
+    const QString path = linkToFolder ? link + QStringLiteral("/list.m3u") : link;
+    const QByteArray newBytes = "/music/new.mp3\r\n";
+
+    bool saved = false;
+    QString why;
+    {
+        ActingAsNobody nobody;
+        QVERIFY(nobody.unprivileged());
+        saved = SafeFileSave::save(path, writing(newBytes), why);
+    }
+
+    if (followed) {
+        QVERIFY2(saved, qPrintable(why));
+        QCOMPARE(contentOf(target), newBytes);
+    } else {
+        QVERIFY(!saved);
+        QVERIFY2(why.contains(QLatin1String("link that another user made")), qPrintable(why));
+        if (targetExists)
+            QCOMPARE(contentOf(target), oldBytes);
+        else
+            QVERIFY(!QFileInfo::exists(target));
+    }
+    // The link is as it was, and nothing else was made.
+    QVERIFY(S_ISLNK(statOf(link).st_mode));
+    QCOMPARE(statOf(link).st_uid, userCalled(linkOwner));
+    QCOMPARE(namesIn(shared), QStringList{QFileInfo(link).fileName()});
+    QCOMPARE(namesIn(own), (targetExists || followed) ? QStringList{"list.m3u"} : QStringList{});
 }
 
 QTEST_GUILESS_MAIN(TestSafeFileSave)

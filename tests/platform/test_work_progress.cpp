@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
 
@@ -19,6 +21,9 @@ private slots:
     void longWorkShowsHowFarItCame();
     void cancelStopsTheWork_data();
     void cancelStopsTheWork();
+    void finishedWorkEndsAtTheWhole_data();
+    void finishedWorkEndsAtTheWhole();
+    void standsOverTheWindowOnScreen();
 
 private:
     QWidget m_window;
@@ -120,6 +125,56 @@ void TestWorkProgress::cancelStopsTheWork()
     QVERIFY(m_progress.advance(2, 0));
     QVERIFY(m_progress.dialog());
     m_progress.end();
+}
+
+void TestWorkProgress::finishedWorkEndsAtTheWhole_data()
+{
+    // The total is the file's size when the read began.
+    QTest::addColumn<qint64>("lastDone");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("last"); // the last value the bar showed
+    QTest::newRow("read to its size") << qint64(1000) << false << 1000;
+    QTest::newRow("the file grew while read") << qint64(5000) << false << 1000;
+    QTest::newRow("the file shrank while read") << qint64(300) << false << 1000;
+    QTest::newRow("stopped part of the way") << qint64(300) << true << 300;
+}
+
+void TestWorkProgress::finishedWorkEndsAtTheWhole()
+{
+    QFETCH(qint64, lastDone);
+    QFETCH(bool, stopped);
+    QFETCH(int, last);
+    m_progress.begin(QStringLiteral("Reading"));
+    m_now = QtWorkProgress::kShowAfterMs;
+    QVERIFY(m_progress.advance(100, 1000));
+    QVERIFY(m_progress.dialog());
+    auto *bar = m_progress.dialog()->findChild<QProgressBar *>();
+    QVERIFY(bar);
+    QSignalSpy shown(bar, &QProgressBar::valueChanged);
+    if (stopped)
+        m_progress.dialog()->cancel();
+    QCOMPARE(m_progress.advance(lastDone, 1000), !stopped);
+    m_progress.end();
+
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown.last().at(0).toInt(), last);
+}
+
+void TestWorkProgress::standsOverTheWindowOnScreen()
+{
+    // The window the work belongs to has not shown yet; the splash has.
+    QWidget splash;
+    splash.setGeometry(380, 250, 340, 220);
+    splash.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&splash));
+    m_progress.begin(QStringLiteral("Reading"));
+    m_now = QtWorkProgress::kShowAfterMs;
+    QVERIFY(m_progress.advance(1, 2));
+    QVERIFY(m_progress.dialog());
+
+    const QPoint off = m_progress.dialog()->frameGeometry().center() - splash.frameGeometry().center();
+    m_progress.end();
+    QVERIFY2(off.manhattanLength() <= 4, qPrintable(QString("%1, %2 from the middle").arg(off.x()).arg(off.y())));
 }
 
 QTEST_MAIN(TestWorkProgress)

@@ -5,15 +5,20 @@
 #include "ui/SplashWindow.h"
 #include "ui/MediaPlayerWidget.h"
 #include "support/FakeServices.h"
+#include "support/FileContents.h"
+#include "support/WavFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 // The command line: what the built program answers and refuses, run as a
 // child process, and a playlist named on it opening in the main window once
@@ -30,6 +35,7 @@ private slots:
     void toolkitOptionsAreLeftToTheToolkit();
     void namedPlaylistOpensOnceTheMainWindowIsUp_data();
     void namedPlaylistOpensOnceTheMainWindowIsUp();
+    void fileNamedThroughALinkAndDotDotIsTheOneOpenedAndSaved();
 };
 
 void TestCommandLine::programAnswers_data()
@@ -79,6 +85,9 @@ void TestCommandLine::programAnswers_data()
     QTest::newRow("unknown option, with a display") << QStringList{"--shuffle"} << true << 2 << ""
                                                     << unknown("shuffle");
     QTest::newRow("two files, with a display") << QStringList{"a.m3u", "b.pls"} << true << 2 << "" << twoFiles;
+    QTest::newRow("a URL of another computer")
+        << QStringList{"file://server/share/list.m3u"} << true << 2 << ""
+        << "quorvale: Only a playlist on this computer can be opened. Try 'quorvale --help'.\n";
 }
 
 void TestCommandLine::programAnswers()
@@ -150,6 +159,11 @@ void TestCommandLine::fileNamed_data()
         << QStringList{"quorvale", "-platform", "xcb", "/music/songs.m3u", "-style=Fusion"} << "/music/songs.m3u";
     QTest::newRow("blanks and non-ASCII are kept") << QStringList{"quorvale", "/m/Bj\u00f6rk hits.m3u"}
                                                    << "/m/Bj\u00f6rk hits.m3u";
+    QTest::newRow("a file URL") << QStringList{"quorvale", "file:///music/songs.m3u"} << "/music/songs.m3u";
+    QTest::newRow("a file URL, escaped") << QStringList{"quorvale", "file:///m/Bj%C3%B6rk%20hits.m3u"}
+                                         << "/m/Bj\u00f6rk hits.m3u";
+    QTest::newRow("a file URL naming this computer")
+        << QStringList{"quorvale", "file://localhost/music/songs.m3u"} << "/music/songs.m3u";
 }
 
 void TestCommandLine::fileNamed()
@@ -190,8 +204,10 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp_data()
 {
     QTest::addColumn<QByteArray>("contents"); // null: no such file
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("a playlist") << QByteArray("/music/one.mp3\r\n/music/two.mp3\r\n")
-                                << QStringList{"/music/one.mp3", "/music/two.mp3"};
+    // "@" stands for the playlist's folder. The first entry plays for a
+    // while, so that it is still the one playing when the test looks.
+    QTest::newRow("a playlist") << QByteArray("@/one.wav\r\n/music/two.mp3\r\n")
+                                << QStringList{"@/one.wav", "/music/two.mp3"};
     QTest::newRow("a file that cannot be read") << QByteArray() << QStringList{};
 }
 
@@ -203,6 +219,9 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("songs.m3u");
     if (!contents.isNull()) {
+        contents.replace('@', QFile::encodeName(dir.path()));
+        entries.replaceInStrings("@", dir.path());
+        QVERIFY(writeTestWav(dir.filePath("one.wav"), 10000));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(contents);
@@ -257,6 +276,43 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
         main->mpPlayer()->setSource(QString());
     }
     delete main;
+}
+
+void TestCommandLine::fileNamedThroughALinkAndDotDotIsTheOneOpenedAndSaved()
+{
+    // Started in lex/d as "quorvale lnk/../x.m3u", where lnk leads to
+    // ../real: the shell names lex/x.m3u, not the lex/d/x.m3u beside lnk.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("lex/real") && QDir(dir.path()).mkpath("lex/d"));
+    const QString lex = QFileInfo(dir.filePath("lex")).canonicalFilePath();
+    const QByteArray above = "/music/above.mp3\r\n";
+    const QByteArray decoy = "/music/decoy.mp3\r\n";
+    QVERIFY(putFile(lex + "/x.m3u", above));
+    QVERIFY(putFile(lex + "/d/x.m3u", decoy));
+    QVERIFY(::symlink("../real", QFile::encodeName(lex + "/d/lnk").constData()) == 0);
+
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(lex + "/d"));
+    const CommandLine commandLine = CommandLine::parse({"quorvale", "lnk/../x.m3u"});
+    QVERIFY(QDir::setCurrent(before));
+    QCOMPARE(commandLine.file(), lex + "/x.m3u");
+
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialog dialog;
+    RecordingProgram program;
+    MainWindow main(MainWindow::Services{&messages, &dialog, &program});
+    main.OpenFile(commandLine.file());
+    QCOMPARE(main.playList().count(), 1);
+    QCOMPARE(main.playList().text(0), QString("/music/above.mp3"));
+    main.playList().append("/music/added.mp3");
+    main.state().blnModified = true;
+    main.mnuFileComponents_Click(CommandRouter::FileSaveCode);
+    main.mpPlayer()->setSource(QString());
+
+    QVERIFY2(messages.asked.isEmpty(), qPrintable(messages.asked.value(0).prompt));
+    QCOMPARE(contentOf(lex + "/x.m3u"), above + "/music/added.mp3\r\n");
+    QCOMPARE(contentOf(lex + "/d/x.m3u"), decoy);
 }
 
 QTEST_MAIN(TestCommandLine)

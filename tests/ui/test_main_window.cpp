@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QFocusFrame>
 #include <QTest>
 #include <QToolButton>
 
@@ -51,6 +52,7 @@ private slots:
     void focusIsMarkedOnEveryControl_data();
     void focusIsMarkedOnEveryControl();
     void focusedEntryIsMarkedHoweverTheListGotTheFocus();
+    void noFocusRingBeforeAControlHasTheFocus();
 
 private:
     void fillList(int count);
@@ -623,6 +625,20 @@ void TestMainWindow::focusedEntryIsMarkedHoweverTheListGotTheFocus()
     QCOMPARE(m_window->playList().current(), 2);
     QCOMPARE(marksOf(m_window->playList()), QString(".x."));
     QVERIFY(dotsAlong(view->viewport()->grab().toImage(), next, next.bottom(), text) > next.width() / 4);
+}
+
+void TestMainWindow::noFocusRingBeforeAControlHasTheFocus()
+{
+    // As at start-up, when a message about the playlist named on the
+    // command line takes the focus before any control of the window had it:
+    // the ring must not show as a block in the window's corner.
+    ScriptedMessageBoxes messages;
+    ScriptedFileDialog dialog;
+    RecordingProgram program;
+    MainWindow fresh(MainWindow::Services{&messages, &dialog, &program});
+    const QList<QFocusFrame *> rings = fresh.findChildren<QFocusFrame *>();
+    QCOMPARE(rings.size(), 1);
+    QVERIFY(!rings.first()->isVisibleTo(&fresh));
 }
 
 QTEST_MAIN(TestMainWindow)
