@@ -1,0 +1,194 @@
+#include "formats/PlaylistLineScanner.h"
+
+#include <cstring>
+
+// The vector methods need the target attribute and the processor check of
+// GCC and Clang, which every x86-64 build of the program has.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUORVALE_X86_VECTORS 1
+#include <immintrin.h>
+#else
+#define QUORVALE_X86_VECTORS 0
+#endif
+
+namespace {
+
+#if QUORVALE_X86_VECTORS
+
+// The line ends of 64 bytes, from where their CRs and LFs lie: a LF right
+// after a CR is part of that CR's line end.
+inline quint64 lineEndsOf(quint64 crs, quint64 lfs, bool crBefore)
+{
+    return crs | (lfs & ~(crs << 1 | quint64(crBefore)));
+}
+
+// The bytes of the last word of a stretch that ends within it are copied
+// into 64 zero bytes, which are neither line ends nor high, so that every
+// word is loaded whole and nothing beyond the buffer is read.
+inline const unsigned char *wordAt(const unsigned char *bytes, qsizetype size, qsizetype offset,
+                                   unsigned char (&padded)[64])
+{
+    if (size - offset >= 64)
+        return bytes + offset;
+    std::memset(padded, 0, sizeof padded);
+    std::memcpy(padded, bytes + offset, size_t(size - offset));
+    return padded;
+}
+
+void markSse2(const unsigned char *bytes, qsizetype size, PlaylistLineScanner::Marks *marks, bool &crBefore)
+{
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    unsigned char padded[64];
+    bool carry = crBefore;
+    for (qsizetype offset = 0; offset < size; offset += 64) {
+        const unsigned char *word = wordAt(bytes, size, offset, padded);
+        quint64 crs = 0;
+        quint64 lfs = 0;
+        quint64 high = 0;
+        for (int part = 0; part < 4; ++part) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(word + 16 * part));
+            crs |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))) << (16 * part);
+            lfs |= quint64(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))) << (16 * part);
+            high |= quint64(unsigned(_mm_movemask_epi8(v))) << (16 * part);
+        }
+        *marks++ = {lineEndsOf(crs, lfs, carry), high};
+        carry = crs >> 63;
+    }
+    crBefore = size > 0 ? bytes[size - 1] == '\r' : crBefore;
+}
+
+__attribute__((target("avx2"))) void markAvx2(const unsigned char *bytes, qsizetype size,
+                                              PlaylistLineScanner::Marks *marks, bool &crBefore)
+{
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    unsigned char padded[64];
+    bool carry = crBefore;
+    for (qsizetype offset = 0; offset < size; offset += 64) {
+        const unsigned char *word = wordAt(bytes, size, offset, padded);
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(word));
+        const __m256i upper = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(word + 32));
+        auto mask = [](unsigned lowHalf, unsigned upperHalf) { return quint64(upperHalf) << 32 | lowHalf; };
+        const quint64 crs = mask(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, cr))),
+                                 unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(upper, cr))));
+        const quint64 lfs = mask(unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))),
+                                 unsigned(_mm256_movemask_epi8(_mm256_cmpeq_epi8(upper, lf))));
+        const quint64 high = mask(unsigned(_mm256_movemask_epi8(low)), unsigned(_mm256_movemask_epi8(upper)));
+        *marks++ = {lineEndsOf(crs, lfs, carry), high};
+        carry = crs >> 63;
+    }
+    crBefore = size > 0 ? bytes[size - 1] == '\r' : crBefore;
+}
+
+#endif
+
+PlaylistLineScanner::Marker markerFor(PlaylistLineScanner::Method method)
+{
+    switch (method) {
+    case PlaylistLineScanner::Method::Scalar:
+        break;
+#if QUORVALE_X86_VECTORS
+    case PlaylistLineScanner::Method::Sse2:
+        return markSse2;
+    case PlaylistLineScanner::Method::Avx2:
+        return markAvx2;
+#else
+    case PlaylistLineScanner::Method::Sse2:
+    case PlaylistLineScanner::Method::Avx2:
+        break;
+#endif
+    }
+    return nullptr;
+}
+
+} // namespace
+
+PlaylistLineScanner::Method PlaylistLineScanner::fastestMethod()
+{
+    static const Method fastest = isSupported(Method::Avx2) ? Method::Avx2
+                                  : isSupported(Method::Sse2) ? Method::Sse2
+                                                              : Method::Scalar;
+    return fastest;
+}
+
+bool PlaylistLineScanner::isSupported(Method method)
+{
+    switch (method) {
+    case Method::Scalar:
+        return true;
+    case Method::Sse2:
+        return QUORVALE_X86_VECTORS;
+    case Method::Avx2:
+#if QUORVALE_X86_VECTORS
+        // Also checks that the system saves the wide registers.
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2");
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+PlaylistLineScanner::PlaylistLineScanner(Method method)
+    : m_method(isSupported(method) ? method : Method::Scalar), m_marker(markerFor(m_method))
+{
+    Q_ASSERT(isSupported(method));
+}
+
+bool PlaylistLineScanner::isValidUtf8(const unsigned char *pos, qsizetype size)
+{
+    const unsigned char *const end = pos + size;
+    while (pos < end) {
+        // Lines that are not ASCII are still mostly ASCII.
+        if (end - pos >= 8) {
+            quint64 eight;
+            std::memcpy(&eight, pos, sizeof eight);
+            if (!(eight & 0x8080808080808080ULL)) {
+                pos += 8;
+                continue;
+            }
+        }
+        const unsigned char lead = *pos;
+        if (lead < 0x80) {
+            ++pos;
+            continue;
+        }
+        // The length of the sequence, and the range of its second byte:
+        // that range is what rules out overlong forms (after 0xE0 and 0xF0),
+        // surrogates (after 0xED) and code points beyond U+10FFFF (after
+        // 0xF4). 0xC0 and 0xC1 start only overlong forms; 0x80 to 0xBF start
+        // nothing.
+        qsizetype length;
+        unsigned char lowest = 0x80;
+        unsigned char highest = 0xBF;
+        if (lead < 0xC2) {
+            return false;
+        } else if (lead < 0xE0) {
+            length = 2;
+        } else if (lead < 0xF0) {
+            length = 3;
+            if (lead == 0xE0)
+                lowest = 0xA0;
+            else if (lead == 0xED)
+                highest = 0x9F;
+        } else if (lead < 0xF5) {
+            length = 4;
+            if (lead == 0xF0)
+                lowest = 0x90;
+            else if (lead == 0xF4)
+                highest = 0x8F;
+        } else {
+            return false;
+        }
+        if (end - pos < length || pos[1] < lowest || pos[1] > highest)
+            return false;
+        for (qsizetype i = 2; i < length; ++i) {
+            if ((pos[i] & 0xC0) != 0x80)
+                return false;
+        }
+        pos += length;
+    }
+    return true;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QtAlgorithms>
+#include <QtGlobal>
+
+#include <algorithm>
+
+// What the bytes of one line are, which is all a reader needs to know to
+// pick how the line is decoded.
+enum class LineBytes : quint8 {
+    Ascii, // every byte below 0x80
+    Utf8,  // valid UTF-8 with at least one byte of 0x80 or above
+    Other, // not valid UTF-8
+};
+
+// Splits a whole buffer into lines and tells for each what its bytes are,
+// in one pass over the buffer.
+//
+// Lines end as the playlist readers end them: at CR LF, at a CR alone or at
+// a LF alone, the CR LF pair counting as one line end. The end of the buffer
+// ends the last line, and a line end right before it adds no empty line, so
+// an empty buffer has no lines. NUL is a byte like any other.
+//
+// Valid UTF-8 is what QByteArrayView::isValidUtf8() accepts, the test the
+// readers decide by: well-formed sequences only, so no overlong forms, no
+// encoded surrogates, nothing beyond U+10FFFF and no sequence cut short by
+// the line end; noncharacters such as U+FFFE are valid.
+//
+// Almost every line of a playlist is ASCII. The vector methods find line
+// ends and bytes of 0x80 and above for 64 bytes at a time and look at the
+// bytes of a line one by one only when it holds such a byte. The scalar
+// method looks at every byte; it is the rule the vector methods are tested
+// against, and what processors without them use.
+class PlaylistLineScanner {
+public:
+    enum class Method : quint8 {
+        Scalar,
+        Sse2, // x86-64 only
+        Avx2, // x86-64 processors that have it
+    };
+
+    // The fastest method this processor runs.
+    static Method fastestMethod();
+    static bool isSupported(Method method);
+
+    // method must be supported.
+    explicit PlaylistLineScanner(Method method = fastestMethod());
+
+    Method method() const { return m_method; }
+
+    // Calls onLine(qsizetype start, qsizetype size, LineBytes bytes) for
+    // each line of bytes, in order: start is the offset of the line's first
+    // byte in bytes, and size leaves out the line end.
+    template <typename OnLine>
+    void scan(QByteArrayView bytes, OnLine &&onLine) const
+    {
+        const auto *const data = reinterpret_cast<const unsigned char *>(bytes.data());
+        if (m_method == Method::Scalar)
+            scanScalar(data, bytes.size(), onLine);
+        else
+            scanMarked(data, bytes.size(), onLine);
+    }
+
+    // Whether size bytes from bytes are valid UTF-8 by the rule above; the
+    // vector methods' own check of the lines that are not ASCII.
+    static bool isValidUtf8(const unsigned char *bytes, qsizetype size);
+
+    // Up to this many bytes are marked at once: a stretch whose marks stay
+    // in the first-level cache.
+    static constexpr qsizetype kStretchWords = 64;
+    static constexpr qsizetype kStretchBytes = kStretchWords * 64;
+
+    // The marks of 64 bytes of a stretch, one bit for each byte, the first
+    // byte in the lowest bit.
+    struct Marks {
+        // A CR, or a LF that no CR comes right before: where lines end.
+        quint64 lineEnds;
+        // A byte of 0x80 or above.
+        quint64 high;
+    };
+    // Marks size bytes (at most kStretchBytes) into marks, one for each 64
+    // bytes or part of them; crBefore says whether the byte before them was
+    // a CR and is set to whether their last byte is one.
+    using Marker = void (*)(const unsigned char *bytes, qsizetype size, Marks *marks, bool &crBefore);
+
+private:
+    template <typename OnLine>
+    static void scanScalar(const unsigned char *data, qsizetype size, OnLine &onLine)
+    {
+        qsizetype start = 0;
+        bool high = false;
+        auto lineUpTo = [&](qsizetype end) {
+            const QByteArrayView line(data + start, end - start);
+            onLine(start, end - start, !high ? LineBytes::Ascii : line.isValidUtf8() ? LineBytes::Utf8 : LineBytes::Other);
+        };
+        for (qsizetype i = 0; i < size; ++i) {
+            const unsigned char byte = data[i];
+            if (byte == '\r' || byte == '\n') {
+                lineUpTo(i);
+                if (byte == '\r' && i + 1 < size && data[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
+                high = false;
+            } else if (byte >= 0x80) {
+                high = true;
+            }
+        }
+        if (start < size)
+            lineUpTo(size);
+    }
+
+    // Walks the marks of one stretch after another. Inline, so that onLine
+    // is too: a playlist has a line for every few dozen bytes.
+    template <typename OnLine>
+    void scanMarked(const unsigned char *data, qsizetype size, OnLine &onLine) const
+    {
+        Marks marks[kStretchWords];
+        qsizetype start = 0;
+        // Whether the line from start holds a byte of 0x80 or above before
+        // the 64 bytes being walked.
+        bool high = false;
+        bool crBefore = false;
+        auto lineUpTo = [&](qsizetype end, bool lineHigh) {
+            onLine(start, end - start,
+                   !lineHigh                               ? LineBytes::Ascii
+                       : isValidUtf8(data + start, end - start) ? LineBytes::Utf8
+                                                                : LineBytes::Other);
+        };
+        for (qsizetype stretch = 0; stretch < size; stretch += kStretchBytes) {
+            const qsizetype stretchSize = std::min(size - stretch, kStretchBytes);
+            m_marker(data + stretch, stretchSize, marks, crBefore);
+            const qsizetype words = (stretchSize + 63) / 64;
+            for (qsizetype word = 0; word < words; ++word) {
+                const qsizetype base = stretch + word * 64;
+                quint64 ends = marks[word].lineEnds;
+                quint64 highBytes = marks[word].high;
+                while (ends) {
+                    const int bit = qCountTrailingZeroBits(ends);
+                    // The bits up to and including the line end's.
+                    const quint64 upTo = (quint64(2) << bit) - 1;
+                    const qsizetype end = base + bit;
+                    lineUpTo(end, high || (highBytes & upTo));
+                    highBytes &= ~upTo;
+                    high = false;
+                    start = end + 1;
+                    if (data[end] == '\r' && start < size && data[start] == '\n')
+                        ++start;
+                    ends &= ends - 1;
+                }
+                high = high || highBytes;
+            }
+        }
+        if (start < size)
+            lineUpTo(size, high);
+    }
+
+    Method m_method;
+    Marker m_marker;
+};
