@@ -78,11 +78,26 @@ public:
         quint64 lineEnds;
         // A byte of 0x80 or above.
         quint64 high;
+        // Where the bytes up to this one may not be valid UTF-8. A line
+        // none of whose bytes, nor its line end, is marked so is valid
+        // UTF-8 (the line end is marked where a sequence is cut short by
+        // it). A mark may also fall on the first two bytes of the next line
+        // because of the end of this one, so a marked line is checked byte
+        // by byte. A method without a vector UTF-8 check marks every high
+        // byte.
+        quint64 suspect;
+    };
+    // What marking carries from one stretch to the next.
+    struct MarkState {
+        // Whether the last byte marked was a CR.
+        bool crBefore = false;
+        // The last 32 bytes marked, for a sequence that runs on into the
+        // next stretch.
+        alignas(32) unsigned char previous[32] = {};
     };
     // Marks size bytes (at most kStretchBytes) into marks, one for each 64
-    // bytes or part of them; crBefore says whether the byte before them was
-    // a CR and is set to whether their last byte is one.
-    using Marker = void (*)(const unsigned char *bytes, qsizetype size, Marks *marks, bool &crBefore);
+    // bytes or part of them.
+    using Marker = void (*)(const unsigned char *bytes, qsizetype size, Marks *marks, MarkState &state);
 
 private:
     template <typename OnLine>
@@ -116,43 +131,50 @@ private:
     void scanMarked(const unsigned char *data, qsizetype size, OnLine &onLine) const
     {
         Marks marks[kStretchWords];
+        MarkState state;
         qsizetype start = 0;
-        // Whether the line from start holds a byte of 0x80 or above before
+        // Whether the line from start holds a high or a suspect byte before
         // the 64 bytes being walked.
         bool high = false;
-        bool crBefore = false;
-        auto lineUpTo = [&](qsizetype end, bool lineHigh) {
-            onLine(start, end - start,
-                   !lineHigh                               ? LineBytes::Ascii
-                       : isValidUtf8(data + start, end - start) ? LineBytes::Utf8
-                                                                : LineBytes::Other);
-        };
+        bool suspect = false;
         for (qsizetype stretch = 0; stretch < size; stretch += kStretchBytes) {
             const qsizetype stretchSize = std::min(size - stretch, kStretchBytes);
-            m_marker(data + stretch, stretchSize, marks, crBefore);
+            m_marker(data + stretch, stretchSize, marks, state);
             const qsizetype words = (stretchSize + 63) / 64;
             for (qsizetype word = 0; word < words; ++word) {
                 const qsizetype base = stretch + word * 64;
                 quint64 ends = marks[word].lineEnds;
                 quint64 highBytes = marks[word].high;
+                quint64 suspectBytes = marks[word].suspect;
                 while (ends) {
                     const int bit = qCountTrailingZeroBits(ends);
                     // The bits up to and including the line end's.
                     const quint64 upTo = (quint64(2) << bit) - 1;
                     const qsizetype end = base + bit;
-                    lineUpTo(end, high || (highBytes & upTo));
+                    const bool lineHigh = high || (highBytes & upTo);
+                    LineBytes kind = lineHigh ? LineBytes::Utf8 : LineBytes::Ascii;
+                    if (lineHigh && (suspect || (suspectBytes & upTo)) && !isValidUtf8(data + start, end - start))
+                        kind = LineBytes::Other;
+                    onLine(start, end - start, kind);
                     highBytes &= ~upTo;
+                    suspectBytes &= ~upTo;
                     high = false;
+                    suspect = false;
                     start = end + 1;
                     if (data[end] == '\r' && start < size && data[start] == '\n')
                         ++start;
                     ends &= ends - 1;
                 }
                 high = high || highBytes;
+                suspect = suspect || suspectBytes;
             }
         }
-        if (start < size)
-            lineUpTo(size, high);
+        // A sequence cut short by the end of the buffer leaves no mark: the
+        // last line, when it has no line end, is checked byte by byte.
+        if (start < size) {
+            const bool valid = !high || isValidUtf8(data + start, size - start);
+            onLine(start, size - start, !high ? LineBytes::Ascii : valid ? LineBytes::Utf8 : LineBytes::Other);
+        }
     }
 
     Method m_method;

@@ -63,16 +63,26 @@ QByteArray scanned(Method method, QByteArrayView buffer)
     return found;
 }
 
-// Each method finds what the scalar one does in buffer.
+// Each method finds what the scalar one does in buffer. A difference is
+// shown as the first line found differently, with its bytes.
 void compareMethods(QByteArrayView buffer, const char *where)
 {
     const QByteArray expected = scanned(Method::Scalar, buffer);
     for (const Method method : supportedMethods()) {
         const QByteArray found = scanned(method, buffer);
-        if (found != expected) {
-            qWarning("%s: %s differs from scalar on %s", where, nameOf(method), buffer.toByteArray().toHex(' ').constData());
-            QCOMPARE(found, expected);
-        }
+        if (found == expected)
+            continue;
+        const QByteArrayList foundLines = found.split(' ');
+        const QByteArrayList expectedLines = expected.split(' ');
+        qsizetype line = 0;
+        while (foundLines.value(line) == expectedLines.value(line))
+            ++line;
+        const QByteArray differs = line < expectedLines.size() ? expectedLines[line] : foundLines[line];
+        const qsizetype start = differs.left(differs.indexOf('+')).toLongLong();
+        const QByteArrayView near = buffer.sliced(start).first(std::min<qsizetype>(16, buffer.size() - start));
+        qWarning("%s: %s differs from scalar at line %lld of %lld bytes, near %s", where, nameOf(method),
+                 qlonglong(line), qlonglong(buffer.size()), near.toByteArray().toHex(' ').constData());
+        QCOMPARE(foundLines.value(line), expectedLines.value(line));
     }
 }
 
@@ -160,25 +170,33 @@ void TestPlaylistLineScanner::linesAndKinds()
     QFETCH(QByteArrayList, lines);
     QFETCH(QByteArray, kinds);
 
+    // The last line of a buffer is decided apart from the others, so each
+    // case is also tried with a line after it.
+    const bool ended = buffer.endsWith('\r') || buffer.endsWith('\n') || buffer.isEmpty();
+    const QByteArray followed = buffer + (ended ? "end" : "\nend");
     for (const Method method : supportedMethods()) {
-        QByteArrayList foundLines;
-        QByteArray foundKinds;
-        PlaylistLineScanner(method).scan(buffer, [&](qsizetype start, qsizetype size, LineBytes kind) {
-            foundLines << buffer.sliced(start, size);
-            foundKinds += letterOf(kind);
-        });
-        QVERIFY2(foundLines == lines, nameOf(method));
-        QVERIFY2(foundKinds == kinds, nameOf(method));
+        for (const bool withLineAfter : {false, true}) {
+            const QByteArray scanned = withLineAfter ? followed : buffer;
+            QByteArrayList foundLines;
+            QByteArray foundKinds;
+            PlaylistLineScanner(method).scan(scanned, [&](qsizetype start, qsizetype size, LineBytes kind) {
+                foundLines << scanned.sliced(start, size);
+                foundKinds += letterOf(kind);
+            });
+            QVERIFY2(foundLines == (withLineAfter ? lines + QByteArrayList{"end"} : lines), nameOf(method));
+            QCOMPARE(foundKinds, withLineAfter ? kinds + 'A' : kinds);
+        }
     }
 }
 
 // A line end of each kind at every offset of a buffer that spans several
 // stretches, so at every place within and across the vectors' 16, 32 and
 // 64 bytes and the stretches' ends, in ASCII and in text with characters
-// of two to four bytes (valid or cut short) close by.
+// of two to four bytes (valid or cut short) close by; and characters with
+// a line end after them at every offset in ASCII.
 void TestPlaylistLineScanner::lineEndAtEveryOffset_data()
 {
-    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::addColumn<QByteArray>("inserted");
     QTest::addColumn<QByteArray>("filler");
 
     const QByteArray fillers[] = {
@@ -194,11 +212,19 @@ void TestPlaylistLineScanner::lineEndAtEveryOffset_data()
         for (int f = 0; f < 4; ++f)
             QTest::addRow("%s in %s", lineEndNames[e], fillerNames[f]) << lineEnds[e] << fillers[f];
     }
+    // A character, or the start of one, just before the line end, among
+    // ASCII only: the one place a broken sequence shows is the line end.
+    QTest::newRow("two-byte lead, LF") << bytes("\xC3\n") << fillers[0];
+    QTest::newRow("three-byte cut short, CR LF") << bytes("\xE2\x82\r\n") << fillers[0];
+    QTest::newRow("four-byte cut short, CR") << bytes("\xF0\x9F\x8E\r") << fillers[0];
+    QTest::newRow("two-byte, LF") << bytes("\xC3\xA9\n") << fillers[0];
+    QTest::newRow("four-byte, LF") << bytes("\xF0\x9F\x8E\xB5\n") << fillers[0];
+    QTest::newRow("continuation after the line end") << bytes("\xE2\n\x82\xAC") << fillers[0];
 }
 
 void TestPlaylistLineScanner::lineEndAtEveryOffset()
 {
-    QFETCH(QByteArray, lineEnd);
+    QFETCH(QByteArray, inserted);
     QFETCH(QByteArray, filler);
 
     constexpr qsizetype stretch = PlaylistLineScanner::kStretchBytes;
@@ -216,16 +242,16 @@ void TestPlaylistLineScanner::lineEndAtEveryOffset()
             offsets.push_back(offset);
     }
     for (const qsizetype offset : offsets) {
-        // One line end alone, and one every 64 bytes from there on.
+        // The bytes once, and every 64 bytes from there on.
         QByteArray single = text;
-        single.replace(offset, lineEnd.size(), lineEnd);
+        single.replace(offset, inserted.size(), inserted);
         single.truncate(size);
-        compareMethods(single, "one line end");
+        compareMethods(single, "inserted once");
         QByteArray repeated = text;
         for (qsizetype at = offset; at < size; at += 64)
-            repeated.replace(at, lineEnd.size(), lineEnd);
+            repeated.replace(at, inserted.size(), inserted);
         repeated.truncate(size);
-        compareMethods(repeated, "a line end every 64 bytes");
+        compareMethods(repeated, "inserted every 64 bytes");
         if (QTest::currentTestFailed())
             QFAIL(qPrintable(QStringLiteral("at offset %1").arg(offset)));
     }
@@ -255,15 +281,16 @@ void TestPlaylistLineScanner::everyBufferLengthAroundWords()
 
 // Every sequence of two bytes, and every one of three or four that starts
 // with a lead byte, with continuation and other bytes after it: each
-// method decides them alike. The sequences stand in lines of their own and
-// run on into the next line, among ASCII.
+// method decides them alike. The sequences stand in lines of their own,
+// each after an ASCII line so that no line's end reaches into the next,
+// and also run on into each other.
 void TestPlaylistLineScanner::everyShortSequence()
 {
     QByteArray lines;
     QByteArray runOn;
     for (int pair = 0; pair < 0x10000; ++pair) {
         const char two[] = {char(pair >> 8), char(pair)};
-        lines += QByteArray("ab") + QByteArray(two, 2) + '\n';
+        lines += QByteArray("ab") + QByteArray(two, 2) + "\nxyz\n";
         runOn += QByteArray(two, 2);
     }
     const unsigned char thirds[] = {0x00, 0x0A, 0x0D, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xFF};
@@ -271,10 +298,10 @@ void TestPlaylistLineScanner::everyShortSequence()
         for (int second = 0; second < 0x100; ++second) {
             for (const unsigned char third : thirds) {
                 const char three[] = {char(lead), char(second), char(third)};
-                lines += QByteArray(three, 3) + '\n';
+                lines += QByteArray(three, 3) + "\nxyz\n";
                 if (lead >= 0xF0) {
                     for (const unsigned char fourth : {0x0A, 0x41, 0x80, 0xBF, 0xC0})
-                        lines += QByteArray(three, 3) + char(fourth) + "\r\n";
+                        lines += QByteArray(three, 3) + char(fourth) + "\r\nxyz\r\n";
                 }
             }
         }
