@@ -120,9 +120,13 @@ int main(int argc, char **argv)
             benchmark::RegisterBenchmark(name.c_str(), [bytes, method](benchmark::State &s) { scan(s, *bytes, method); })
                 ->Unit(benchmark::kMicrosecond);
             const bool fastest = method == PlaylistLineScanner::fastestMethod();
-            // The scalar method is the rule the others are held to, not a
-            // way any x86-64 processor reads; its figure is for comparison.
-            const double aim = method == PlaylistLineScanner::Method::Scalar ? 6 : 1.2;
+            // Only AVX2 checks UTF-8 in the vector pass; SSE2 has no byte
+            // shuffle for its tables, so there every line beyond ASCII (a
+            // quarter of these) is checked on its own. The scalar method is
+            // the rule the others are held to, for comparison.
+            const double aim = method == PlaylistLineScanner::Method::Avx2   ? 1.2
+                               : method == PlaylistLineScanner::Method::Sse2 ? 3
+                                                                             : 7;
             ratios.push_back({name + (fastest ? " vs the split, used here" : " vs the split"), name, base, aim});
         }
     }
