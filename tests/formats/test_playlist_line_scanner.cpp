@@ -52,37 +52,51 @@ char letterOf(LineBytes kind)
     return '?';
 }
 
-// The lines a method finds, as "start+size:kind" one after another, so that
-// a difference shows where it lies.
-QByteArray scanned(Method method, QByteArrayView buffer)
+struct FoundLine {
+    qsizetype start;
+    qsizetype size;
+    LineBytes kind;
+
+    bool operator==(const FoundLine &other) const
+    {
+        return start == other.start && size == other.size && kind == other.kind;
+    }
+    QByteArray toByteArray() const
+    {
+        return QByteArray::number(start) + '+' + QByteArray::number(size) + ':' + letterOf(kind);
+    }
+};
+
+std::vector<FoundLine> scanned(Method method, QByteArrayView buffer)
 {
-    QByteArray found;
+    std::vector<FoundLine> found;
     PlaylistLineScanner(method).scan(buffer, [&](qsizetype start, qsizetype size, LineBytes kind) {
-        found += QByteArray::number(start) + '+' + QByteArray::number(size) + ':' + letterOf(kind) + ' ';
+        found.push_back({start, size, kind});
     });
     return found;
 }
 
 // Each method finds what the scalar one does in buffer. A difference is
-// shown as the first line found differently, with its bytes.
+// shown as the first line found differently, as "start+size:kind", with
+// the bytes there.
 void compareMethods(QByteArrayView buffer, const char *where)
 {
-    const QByteArray expected = scanned(Method::Scalar, buffer);
+    const std::vector<FoundLine> expected = scanned(Method::Scalar, buffer);
     for (const Method method : supportedMethods()) {
-        const QByteArray found = scanned(method, buffer);
+        const std::vector<FoundLine> found = scanned(method, buffer);
         if (found == expected)
             continue;
-        const QByteArrayList foundLines = found.split(' ');
-        const QByteArrayList expectedLines = expected.split(' ');
-        qsizetype line = 0;
-        while (foundLines.value(line) == expectedLines.value(line))
+        size_t line = 0;
+        while (line < found.size() && line < expected.size() && found[line] == expected[line])
             ++line;
-        const QByteArray differs = line < expectedLines.size() ? expectedLines[line] : foundLines[line];
-        const qsizetype start = differs.left(differs.indexOf('+')).toLongLong();
+        auto at = [line](const std::vector<FoundLine> &lines) {
+            return line < lines.size() ? lines[line].toByteArray() : QByteArray("no line");
+        };
+        const qsizetype start = line < expected.size() ? expected[line].start : found[line].start;
         const QByteArrayView near = buffer.sliced(start).first(std::min<qsizetype>(16, buffer.size() - start));
-        qWarning("%s: %s differs from scalar at line %lld of %lld bytes, near %s", where, nameOf(method),
-                 qlonglong(line), qlonglong(buffer.size()), near.toByteArray().toHex(' ').constData());
-        QCOMPARE(foundLines.value(line), expectedLines.value(line));
+        qWarning("%s: %s differs from scalar at line %zu of %lld bytes, near %s", where, nameOf(method), line,
+                 qlonglong(buffer.size()), near.toByteArray().toHex(' ').constData());
+        QCOMPARE(at(found), at(expected));
     }
 }
 
