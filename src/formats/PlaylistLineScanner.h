@@ -27,11 +27,14 @@ enum class LineBytes : quint8 {
 // encoded surrogates, nothing beyond U+10FFFF and no sequence cut short by
 // the line end; noncharacters such as U+FFFE are valid.
 //
-// Almost every line of a playlist is ASCII. The vector methods find line
-// ends and bytes of 0x80 and above for 64 bytes at a time and look at the
-// bytes of a line one by one only when it holds such a byte. The scalar
-// method looks at every byte; it is the rule the vector methods are tested
-// against, and what processors without them use.
+// Most lines of a playlist are ASCII and the rest mostly valid UTF-8. The
+// vector methods mark, 64 bytes at a time, the line ends, the bytes of 0x80
+// and above and (AVX2 only) where the bytes break the UTF-8 rules, then
+// walk the marks; they look at the bytes of a line one by one only when it
+// is not ASCII and the marks cannot vouch for it: with SSE2 every such
+// line, with AVX2 only lines that may be broken. The scalar method looks
+// at every byte; it is the rule the vector methods are tested against, and
+// what processors without them use.
 class PlaylistLineScanner {
 public:
     enum class Method : quint8 {
@@ -44,7 +47,8 @@ public:
     static Method fastestMethod();
     static bool isSupported(Method method);
 
-    // method must be supported.
+    // method must be supported; where it is not, a release build falls
+    // back to the scalar method.
     explicit PlaylistLineScanner(Method method = fastestMethod());
 
     Method method() const { return m_method; }
