@@ -17,10 +17,12 @@
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
+#include "formats/PlaylistLineScanner.h"
 #include "formats/PlsFormat.h"
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +133,45 @@ void writerRoundTrip(const PlaylistFormat &format, const QStringList &entries)
           "any entries without line ends, written and read back, are the same");
 }
 
+// Beside the reader, the line scanner: every method it has finds the lines
+// and kinds the scalar method finds, and those lines are the reader's own
+// (readerLines, as linesOf gives them) wherever the reader keeps the bytes.
+void scannerAgreesWithReader(const QByteArray &input, const QList<QByteArray> &readerLines)
+{
+    QByteArrayView bytes = input;
+    QByteArray form = "C";
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes = bytes.sliced(3);
+        form = "8";
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        form.clear();
+    }
+    auto scanned = [&](PlaylistLineScanner::Method method) {
+        QList<QByteArray> lines;
+        PlaylistLineScanner(method).scan(bytes, [&](qsizetype start, qsizetype size, LineBytes kind) {
+            const QByteArrayView line = bytes.sliced(start, size);
+            lines << QByteArray::number(int(kind)) + form + line.toByteArray();
+        });
+        return lines;
+    };
+    const QList<QByteArray> scalar = scanned(PlaylistLineScanner::Method::Scalar);
+    for (const auto method : {PlaylistLineScanner::Method::Sse2, PlaylistLineScanner::Method::Avx2}) {
+        if (PlaylistLineScanner::isSupported(method))
+            check(scanned(method) == scalar, "the vector scanner finds what the scalar rule finds");
+    }
+    if (form.isEmpty())
+        return;
+    check(scalar.size() == readerLines.size(), "the scanner finds as many lines as the reader");
+    for (qsizetype i = 0; i < scalar.size(); ++i) {
+        const QByteArray line = readerLines.at(i).sliced(1);
+        const LineBytes kind = std::all_of(line.begin(), line.end(), [](char c) { return uchar(c) < 0x80; })
+            ? LineBytes::Ascii
+            : line.isValidUtf8() ? LineBytes::Utf8 : LineBytes::Other;
+        check(scalar.at(i) == QByteArray::number(int(kind)) + readerLines.at(i),
+              "the scanner's lines and kinds are the reader's lines, ASCII or valid UTF-8 as they are");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -147,5 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QList<QByteArray> whole = linesOf(input, PlaylistLineReader::kDefaultChunkSize);
     for (const qint64 chunk : {1, 2, 7})
         check(linesOf(input, chunk) == whole, "the lines do not depend on the size of the pieces read");
+    scannerAgreesWithReader(input, whole);
     return 0;
 }

@@ -75,14 +75,15 @@ fi
 gbench=(--benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1)
 declare -A args=(
     [bench_playlist_formats]="${gbench[*]}"
+    [bench_line_scan]="${gbench[*]}"
     [bench_open_playlist]="${gbench[*]}"
     [bench_list_editing]="${gbench[*]}"
     [bench_large_lists]="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1"
     [bench_folder_search]="${gbench[*]}"
     [bench_undo]="${gbench[*]}"
 )
-google_benchmarks=(bench_playlist_formats bench_open_playlist bench_list_editing bench_large_lists bench_folder_search
-    bench_undo)
+google_benchmarks=(bench_playlist_formats bench_line_scan bench_open_playlist bench_list_editing bench_large_lists
+    bench_folder_search bench_undo)
 # Plain programs: samples of fresh processes, and the player's memory over
 # 300 items after 100 of warm-up (the program's own default of 800 is the
 # longer, steadier figure; run it by hand for that).
