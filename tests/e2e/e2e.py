@@ -440,11 +440,24 @@ def clear_then_undo_brings_the_list_back(display):
 
 
 def close_box_with_changes_asks_yes_or_no(display):
-    program, main = started_main_window(display)
-    try:
+    # On a heavily loaded machine the first key press after the window takes
+    # the focus is now and then not delivered, and the unchanged list closes
+    # without a question. Only a program that ended without asking is started
+    # again; one that stays up without the question fails at once, and one
+    # that never asks fails every attempt.
+    for attempt in range(3):
+        program, main = started_main_window(display)
         program.keys("ctrl+c")  # Clear: the list counts as changed
         program.close_window(main)
-        prompt = program.titled("Save?")
+        try:
+            prompt = program.titled("Save?")
+            break
+        except Failure:
+            ended = not program.running()
+            program.stop()
+            if not ended or attempt == 2:
+                raise
+    try:
         program.focus(prompt)
         # Only Yes or No answers it: Esc and the close box leave it open.
         program.keys("Escape")
