@@ -248,14 +248,6 @@ char *AnsiCodePage::encode(QLatin1String text, char *out)
     return encodeUtf8(text, out);
 }
 
-void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
-{
-    const qsizetype start = out.size();
-    out.resize(start + maxEncodedSize(text.size()));
-    char *end = encode(text, out.data() + start);
-    out.resize(end - out.constData());
-}
-
 // Written out rather than left to QStringEncoder, which is slower here and
 // writes half a character as U+FFFD rather than "?". With a scan for such
 // halves in front of it, the encoder took 5.8 ms of CPU (4.9 - 6.2) to write

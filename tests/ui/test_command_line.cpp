@@ -244,17 +244,17 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
         QVERIFY2(messages.asked.at(0).prompt.startsWith("Could not open the playlist"),
                  qPrintable(messages.asked.at(0).prompt));
         QVERIFY(upWhenAsked);
-        QCOMPARE(main->mpPlayer()->source(), QString());
+        QCOMPARE(main->mpPlayer()->session().source(), QString());
     } else {
         // As after Open: the first entry plays, the document is that file.
         QVERIFY(messages.asked.isEmpty());
-        QCOMPARE(main->mpPlayer()->source(), entries.at(0));
+        QCOMPARE(main->mpPlayer()->session().source(), entries.at(0));
         QCOMPARE(main->state().strCurrentFile, path);
         QCOMPARE(main->state().intPlayIndex, 0);
         QCOMPARE(main->state().blnUntitled, false);
         QCOMPARE(main->state().blnListEmpty, false);
         QCOMPARE(main->txtFileName()->text(), QDir::toNativeSeparators(path));
-        main->mpPlayer()->setSource(QString());
+        main->mpPlayer()->session().setSource(QString());
     }
     delete main;
 }
