@@ -4,14 +4,14 @@
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkProgress.h"
-#include "playback/MediaPlayerControl.h"
+#include "support/FakePlayers.h"
 
 #include <QString>
 #include <QStringList>
 
-// Stand-ins for the dialogs, the player and the progress dialog around the
-// commands a benchmark times: they answer at once and do nothing, so only
-// the list's own work is measured.
+// Stand-ins for the dialogs and the progress dialog around the commands a
+// benchmark times: they answer at once and do nothing, so only the list's
+// own work is measured. The player's is the tests' SilentPlayer.
 
 class IdleDialog : public FileDialogControl {
 public:
@@ -27,11 +27,6 @@ public:
 class IdleMessages : public MessageBoxes {
 public:
     int MsgBox(const QString &, int, const QString &) override { return Ok; }
-};
-
-class IdlePlayer : public MediaPlayerControl {
-public:
-    void setSource(const QString &) override {}
 };
 
 class IdleSearch : public FolderSearchPrompt {

@@ -18,7 +18,6 @@
 #include "formats/PlaylistEntries.h"
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
@@ -56,7 +55,7 @@ struct Window {
     PlainTextBox txtFileName;
     CountedMessages messages;
     IdleDialog dialog;
-    IdlePlayer player;
+    SilentPlayer player;
     PlaylistFile file{list, state, txtFileName};
     Playback playback{list, state, player};
     ListEditing editing{list, scratch, state, dialog, messages, playback};

@@ -10,7 +10,6 @@
 #include "document/EntryList.h"
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
@@ -33,7 +32,7 @@ struct Window {
     DocumentState state;
     IdleDialog dialog;
     IdleMessages messages;
-    IdlePlayer player;
+    SilentPlayer player;
     Playback playback{list, state, player};
     ListEditing editing{list, scratch, state, dialog, messages, playback};
     EntryListView view;

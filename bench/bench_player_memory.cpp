@@ -1,5 +1,5 @@
-// Memory of the player over many items: the real MediaPlayerWidget plays
-// short WAV files one after another, each end of item setting the next
+// Memory of the player over many items: the real media session, shown by
+// its controls, plays short WAV files one after another, each end of item setting the next
 // source as auto-advance does, and the resident set and the heap in use are
 // read after a warm-up and again after N more items. A player that keeps
 // something per item grows linearly; one that frees what each item used
@@ -10,6 +10,7 @@
 // Defaults: 800 items after 100 of warm-up, 40 ms each. Prints the figures
 // and the growth per item; it asserts nothing.
 
+#include "playback/MediaSession.h"
 #include "ui/MediaPlayerWidget.h"
 
 #include "support/WavFile.h"
@@ -101,11 +102,12 @@ int main(int argc, char *argv[])
 
     // Shown, at its size in the main window: what the controls paint per
     // item counts as well.
-    MediaPlayerWidget player;
-    player.resize(260, 43);
-    player.show();
-    player.muteButton()->click();
-    player.setEndOfStreamHandler([&](qint32) {
+    MediaSession player;
+    MediaPlayerWidget controls(player);
+    controls.resize(260, 43);
+    controls.show();
+    controls.muteButton()->click();
+    player.setEndOfStreamHandler([&] {
         ++played;
         if (played == warmup) {
             afterWarmup = sample();

@@ -3,6 +3,9 @@
 // in the same run: reading the file and splitting it at its line ends, or
 // writing the very bytes the writer produces. Reading goes into the entry
 // list as opening a playlist does, and writing goes from it as saving does.
+// Besides the usual paths, held as Latin-1, the plain list is also read as a
+// UTF-16 file, and read and written with entries beyond Latin-1 (an en dash
+// in each), which take the UTF-16 paths of the reader and the writer.
 //
 //   build/bench/bench/bench_playlist_formats [--benchmark_repetitions=5]
 
@@ -32,8 +35,22 @@ struct Sample {
     QString name;
     const PlaylistFormat *format;
     QString path;
+    // What is written; null for a sample that is only read.
+    const PlaylistEntrySource *written = nullptr;
     QByteArray bytes;
 };
+
+// The bytes of a plain list as a UTF-16 file with its byte-order mark.
+QByteArray utf16File(const QByteArray &codePageBytes)
+{
+    const QString text = QString::fromUtf8(codePageBytes);
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
 
 QByteArray bytesOf(const PlaylistFormat &format, const PlaylistEntryStrings &entries)
 {
@@ -165,18 +182,28 @@ int main(int argc, char **argv)
     static const PlainListFormat plainList;
     static const PlsFormat pls;
     static const PlaylistEntryStrings entries(realisticPlaylistEntries(kEntries));
+    static PlaylistEntryStrings wideEntries(entries.entries);
+    for (QString &entry : wideEntries.entries)
+        entry.replace(QStringLiteral(" - "), QStringLiteral(" \u2013 "));
     // What saving writes from: the entry list, holding the same entries.
     static EntryList list;
     list.appendAll(entries.entries);
     static const EntryListSource listed(list);
+    static EntryList wideList;
+    wideList.appendAll(wideEntries.entries);
+    static const EntryListSource wideListed(wideList);
 
     static std::vector<Sample> samples = {
-        {QStringLiteral("plain list"), &plainList, dir.filePath(QStringLiteral("sample.m3u")), {}},
-        {QStringLiteral("pls"), &pls, dir.filePath(QStringLiteral("sample.pls")), {}},
+        {QStringLiteral("plain list"), &plainList, dir.filePath(QStringLiteral("sample.m3u")), &listed,
+         bytesOf(plainList, entries)},
+        {QStringLiteral("pls"), &pls, dir.filePath(QStringLiteral("sample.pls")), &listed, bytesOf(pls, entries)},
+        {QStringLiteral("plain list in UTF-16"), &plainList, dir.filePath(QStringLiteral("utf16.m3u")), nullptr,
+         utf16File(bytesOf(plainList, entries))},
+        {QStringLiteral("plain list beyond Latin-1"), &plainList, dir.filePath(QStringLiteral("wide.m3u")),
+         &wideListed, bytesOf(plainList, wideEntries)},
     };
     std::vector<RatioReporter::Ratio> ratios;
     for (Sample &sample : samples) {
-        sample.bytes = bytesOf(*sample.format, entries);
         QFile file(sample.path);
         if (!file.open(QIODevice::WriteOnly) || file.write(sample.bytes) != sample.bytes.size())
             return 1;
@@ -197,16 +224,18 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(readList.c_str(), [target](benchmark::State &s) { readIntoEntryList(s, *target); })
             ->Unit(benchmark::kMillisecond);
+        ratios.push_back({readList + " (32767 entries)", readList, readBase, 2});
+        ratios.push_back({readList + " vs the store floor", readList, readFloor, 2});
+        if (!sample.written)
+            continue;
         benchmark::RegisterBenchmark(writeBase.c_str(),
                                      [target, writePath](benchmark::State &s) { writeBaseline(s, writePath, target->bytes); })
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(write.c_str(), [target, writePath](benchmark::State &s) {
             Sample out = *target;
             out.path = writePath;
-            writeFormat(s, out, listed);
+            writeFormat(s, out, *out.written);
         })->Unit(benchmark::kMillisecond);
-        ratios.push_back({readList + " (32767 entries)", readList, readBase, 2});
-        ratios.push_back({readList + " vs the store floor", readList, readFloor, 2});
         ratios.push_back({write + " (32767 entries)", write, writeBase, 2});
     }
 

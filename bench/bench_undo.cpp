@@ -16,7 +16,6 @@
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
 #include "platform/WorkProgress.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
@@ -42,7 +41,7 @@ struct Window {
     DocumentState state;
     IdleDialog dialog;
     IdleMessages messages;
-    IdlePlayer player;
+    SilentPlayer player;
     IdleSearch search;
     IdleProgress progress;
     Playback playback{list, state, player};

@@ -248,14 +248,12 @@ char *AnsiCodePage::encode(QLatin1String text, char *out)
     return encodeUtf8(text, out);
 }
 
-void AnsiCodePage::appendEncoded(QStringView text, QByteArray &out)
-{
-    const qsizetype start = out.size();
-    out.resize(start + maxEncodedSize(text.size()));
-    char *end = encode(text, out.data() + start);
-    out.resize(end - out.constData());
-}
-
+// Written out rather than left to QStringEncoder, which is slower here and
+// writes half a character as U+FFFD rather than "?". With a scan for such
+// halves in front of it, the encoder took 5.8 ms of CPU (4.9 - 6.2) to write
+// a plain list of 32767 entries with an en dash in each, against 4.1 ms
+// (3.8 - 4.5) for this loop: medians of three runs of bench_playlist_formats
+// ("write plain list beyond Latin-1"), Release build.
 char *AnsiCodePage::encodeUtf8(QStringView text, char *out)
 {
     const char16_t *pos = text.utf16();

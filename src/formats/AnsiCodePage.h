@@ -32,7 +32,6 @@ public:
     // The same for a line of a file that says by its byte-order mark that
     // it is UTF-8, whatever the system's code page.
     EntryText decodeUtf8Line(QByteArrayView line);
-    QString decode(QByteArrayView line) { return decodeLine(line).toString(); }
 
     // The most bytes that text of this many UTF-16 units can take.
     static qsizetype maxEncodedSize(qsizetype length) { return 3 * length; }
@@ -44,8 +43,6 @@ public:
     {
         return text.isLatin1() ? encode(text.latin1(), out) : encode(text.utf16(), out);
     }
-    // Appends the bytes of text to out.
-    void appendEncoded(QStringView text, QByteArray &out);
 
 private:
     EntryText decodeWindows1252(QByteArrayView line);

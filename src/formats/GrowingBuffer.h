@@ -44,7 +44,6 @@ public:
     const T *data() const { return m_data; }
     T &operator[](qsizetype i) { return m_data[i]; }
     const T &operator[](qsizetype i) const { return m_data[i]; }
-    T &back() { return m_data[m_size - 1]; }
 
     // Makes room for extra more values without a further allocation.
     void reserveExtra(qsizetype extra)

@@ -3,6 +3,7 @@
 #include "formats/GrowingBuffer.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cstring>
@@ -89,41 +90,30 @@ private:
 // come in.
 class Utf16Units {
 public:
-    explicit Utf16Units(bool bigEndian) : m_bigEndian(bigEndian) {}
+    // The byte-order mark is already behind: a U+FEFF from here on is a
+    // character of an entry like any other.
+    explicit Utf16Units(bool bigEndian)
+        : m_decoder(bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE,
+                    QStringConverter::Flag::ConvertInitialBom)
+    {
+    }
 
     // The units the bytes complete; a byte left over waits for the next
     // piece.
     std::pair<char16_t *, char16_t *> convert(const char *bytes, qsizetype size)
     {
+        m_bytes += size;
         m_units.clear();
-        char16_t *out = m_units.room(size / 2 + 1);
-        char16_t *const first = out;
-        const auto *in = reinterpret_cast<const unsigned char *>(bytes);
-        const auto *const end = in + size;
-        if (m_hasCarry && in < end) {
-            *out++ = unit(m_carry, *in++);
-            m_hasCarry = false;
-        }
-        for (; end - in >= 2; in += 2)
-            *out++ = unit(in[0], in[1]);
-        if (in < end) {
-            m_carry = *in;
-            m_hasCarry = true;
-        }
-        return {first, out};
+        auto *const first = reinterpret_cast<QChar *>(m_units.room(m_decoder.requiredSpace(size)));
+        QChar *const end = m_decoder.appendToBuffer(first, QByteArrayView(bytes, size));
+        return {reinterpret_cast<char16_t *>(first), reinterpret_cast<char16_t *>(end)};
     }
     // Whether the file ended in the middle of a unit.
-    bool endsInHalfAUnit() const { return m_hasCarry; }
+    bool endsInHalfAUnit() const { return m_bytes % 2 != 0; }
 
 private:
-    char16_t unit(unsigned char first, unsigned char second) const
-    {
-        return m_bigEndian ? char16_t(first << 8 | second) : char16_t(second << 8 | first);
-    }
-
-    bool m_bigEndian;
-    bool m_hasCarry = false;
-    unsigned char m_carry = 0;
+    QStringDecoder m_decoder;
+    qint64 m_bytes = 0;
     GrowingBuffer<char16_t> m_units;
 };
 

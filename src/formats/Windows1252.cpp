@@ -27,13 +27,6 @@ char16_t *Windows1252::decode(QByteArrayView bytes, char16_t *out)
     return out;
 }
 
-QString Windows1252::decode(QByteArrayView bytes)
-{
-    QString text(bytes.size(), Qt::Uninitialized);
-    decode(bytes, reinterpret_cast<char16_t *>(text.data()));
-    return text;
-}
-
 bool Windows1252::isLatin1(QByteArrayView bytes)
 {
     for (const char c : bytes) {

@@ -9,7 +9,6 @@
 // value, as Windows itself decodes them, so no byte is ever lost.
 namespace Windows1252 {
 
-QString decode(QByteArrayView bytes);
 // Writes the text of bytes to out, which has room for one unit per byte, and
 // returns the end of what it wrote.
 char16_t *decode(QByteArrayView bytes, char16_t *out);

@@ -26,9 +26,6 @@ public:
         NoReadOnly = 0x8000,
     };
 
-    // Flags by their names, such as "FileMustExist | NoReadOnly", for logs.
-    static QString flagNames(qint32 flags);
-
     virtual ~FileDialogControl() = default;
 
     virtual void setFilter(const QString &filter) = 0;

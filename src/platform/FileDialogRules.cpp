@@ -109,27 +109,3 @@ ChosenFileProblem chosenFileProblem(const ChosenFileFacts &file, const FileDialo
         return ChosenFileProblem::ReadOnly;
     return ChosenFileProblem::None;
 }
-
-QString FileDialogControl::flagNames(qint32 flags)
-{
-    static const struct {
-        qint32 bit;
-        const char *name;
-    } kNames[] = {
-        {FileDialogControl::OverwritePrompt, "OverwritePrompt"},
-        {FileDialogControl::MultiSelect, "MultiSelect"},
-        {FileDialogControl::FileMustExist, "FileMustExist"},
-        {FileDialogControl::NoReadOnly, "NoReadOnly"},
-    };
-    QStringList names;
-    qint32 rest = flags;
-    for (const auto &name : kNames) {
-        if (flags & name.bit) {
-            names << QString::fromLatin1(name.name);
-            rest &= ~name.bit;
-        }
-    }
-    if (rest != 0)
-        names << QStringLiteral("0x%1").arg(rest, 0, 16);
-    return names.isEmpty() ? QStringLiteral("0") : names.join(QStringLiteral(" | "));
-}

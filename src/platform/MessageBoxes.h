@@ -34,7 +34,4 @@ public:
     // Shows the box modally and returns the answer. An empty title stands for
     // the application title.
     virtual int MsgBox(const QString &prompt, int style, const QString &title = QString()) = 0;
-
-    // A style by its names, such as "YesNoCancel | Exclamation", for logs.
-    static QString styleName(int style);
 };

@@ -22,7 +22,7 @@
 // previous one, however many items fail in a row.
 class MediaPlayerControl {
 public:
-    using EndOfStreamHandler = std::function<void(qint32 result)>;
+    using EndOfStreamHandler = std::function<void()>;
     using StartedHandler = std::function<void()>;
     using FailureHandler = std::function<void(const QString &why)>;
 
@@ -35,10 +35,10 @@ public:
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }
 
 protected:
-    void raiseEndOfStream(qint32 result)
+    void raiseEndOfStream()
     {
         if (m_onEndOfStream)
-            m_onEndOfStream(result);
+            m_onEndOfStream();
     }
     void raiseStarted()
     {

@@ -44,9 +44,8 @@ void Playback::lstPlayList_DblClick()
     PlayFile(m_state.intPlayIndex);
 }
 
-void Playback::mpPlayer_EndOfStream(qint32 result)
+void Playback::mpPlayer_EndOfStream()
 {
-    Q_UNUSED(result);
     if (m_list.count() <= 0) {
         m_player.setSource(QString());
         return;
@@ -62,9 +61,8 @@ void Playback::mpPlayer_Started()
     m_failuresInRow = 0;
 }
 
-void Playback::mpPlayer_Error(const QString &why)
+void Playback::mpPlayer_Error()
 {
-    Q_UNUSED(why); // the player shows it
     ++m_failuresInRow;
     // A full round of failures: nothing in the list plays now, and trying
     // again would only go round for ever.

@@ -24,7 +24,7 @@ public:
     void lstPlayList_DblClick();
 
     // The player finished its item.
-    void mpPlayer_EndOfStream(qint32 result);
+    void mpPlayer_EndOfStream();
 
     // The player's item began to play.
     void mpPlayer_Started();
@@ -33,7 +33,7 @@ public:
     // next entry as at the end of an item, until every entry has failed
     // since an item last began to play; then it stops there, leaving the
     // last failure on show.
-    void mpPlayer_Error(const QString &why);
+    void mpPlayer_Error();
 
 private:
     void playEntry(int intIndex);

@@ -1,7 +1,7 @@
 #include "ui/AboutDialog.h"
 
 #include "platform/AppInfo.h"
-#include "platform/QtMessageBoxes.h"
+#include "ui/QtMessageBoxes.h"
 #include "platform/SystemInfoTool.h"
 #include "platform/SystemServices.h"
 #include "ui/ClassicFonts.h"

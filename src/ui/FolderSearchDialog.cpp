@@ -4,7 +4,7 @@
 #include "document/EntryList.h"
 #include "platform/FolderEnumerator.h"
 #include "platform/PathSeparator.h"
-#include "platform/QtWorkProgress.h"
+#include "ui/QtWorkProgress.h"
 #include "ui/ClassicFonts.h"
 #include "ui/DirectoryList.h"
 #include "ui/DriveList.h"

@@ -8,9 +8,9 @@
 #include "ui/Twips.h"
 #include "ui/AboutDialog.h"
 #include "ui/EntryListView.h"
-#include "platform/QtFileDialogControl.h"
-#include "platform/QtMessageBoxes.h"
-#include "platform/QtWorkProgress.h"
+#include "ui/QtFileDialogControl.h"
+#include "ui/QtMessageBoxes.h"
+#include "ui/QtWorkProgress.h"
 #include "ui/ClassicFonts.h"
 #include "ui/EntryListView.h"
 #include "ui/AboutDialog.h"
@@ -122,14 +122,14 @@ constexpr int kClientHeight = 7710;
 
 MainWindow::MainWindow(const Services &services, QWidget *parent)
     : QMainWindow(parent),
-      m_mpPlayer(new MediaPlayerWidget),
+      m_mpPlayer(new MediaPlayerWidget(m_mediaSession)),
       m_txtFileNameBox(std::make_unique<LineEditTextBox>()),
       m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this)),
       m_fdlgOpenBox(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
       m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
       m_progress(serviceOr<QtWorkProgress>(services.progress, m_ownProgress, this)),
       m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox),
-      m_playback(m_lstPlayList, m_state, *m_mpPlayer),
+      m_playback(m_lstPlayList, m_state, m_mediaSession),
       m_listHistory(m_lstPlayList, m_state),
       m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
                          m_playlistFile, m_playback, m_program, m_listHistory, m_progress),
@@ -152,9 +152,9 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     buildMenus();
     setUpAccessibility(*this);
 
-    m_mpPlayer->setEndOfStreamHandler([this](qint32 result) { m_playback.mpPlayer_EndOfStream(result); });
-    m_mpPlayer->setStartedHandler([this] { m_playback.mpPlayer_Started(); });
-    m_mpPlayer->setFailureHandler([this](const QString &why) { m_playback.mpPlayer_Error(why); });
+    m_mediaSession.setEndOfStreamHandler([this] { m_playback.mpPlayer_EndOfStream(); });
+    m_mediaSession.setStartedHandler([this] { m_playback.mpPlayer_Started(); });
+    m_mediaSession.setFailureHandler([this](const QString &) { m_playback.mpPlayer_Error(); });
     connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
             [this] { m_playback.lstPlayList_DblClick(); });
     // The list's keys: Delete is the Remove command with its state update,
@@ -175,11 +175,11 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    // The player's handler reaches into the procedures; the widget may
-    // outlive them by a moment while the window's children go.
-    m_mpPlayer->setEndOfStreamHandler(nullptr);
-    m_mpPlayer->setStartedHandler(nullptr);
-    m_mpPlayer->setFailureHandler(nullptr);
+    // The player's handlers reach into the procedures, which go before the
+    // session does.
+    m_mediaSession.setEndOfStreamHandler(nullptr);
+    m_mediaSession.setStartedHandler(nullptr);
+    m_mediaSession.setFailureHandler(nullptr);
 }
 
 void MainWindow::buildControls()

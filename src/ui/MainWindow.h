@@ -9,6 +9,7 @@
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
 #include "platform/ProgramControl.h"
+#include "playback/MediaSession.h"
 #include "playback/Playback.h"
 #include "ui/CommandRouter.h"
 #include "ui/FolderSearch.h"
@@ -95,6 +96,8 @@ private:
     EntryList m_lstPlayList;
     EntryList m_lstInvisible;
     DocumentState m_state;
+    // What plays; made before its controls and the procedures that play.
+    MediaSession m_mediaSession;
 
     bool m_ending = false;
 

@@ -4,8 +4,9 @@
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
 #include "document/TextBox.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
+#include "support/DialogNames.h"
+#include "support/FakePlayers.h"
 #include "support/FakeServices.h"
 
 #include <QDir>
@@ -90,19 +91,6 @@ private:
     QStringList &m_log;
 };
 
-class LoggingPlayer : public MediaPlayerControl {
-public:
-    LoggingPlayer(DocumentState &state, QStringList &log) : m_state(state), m_log(log) {}
-    void setSource(const QString &source) override
-    {
-        m_log << QStringLiteral("play %1 @%2 %3").arg(source).arg(m_state.intPlayIndex).arg(flags(m_state));
-    }
-
-private:
-    DocumentState &m_state;
-    QStringList &m_log;
-};
-
 // The scripted dialog, with each show logged.
 class LoggingDialog : public FileDialogControl {
 public:
@@ -116,12 +104,12 @@ public:
     }
     void ShowOpen() override
     {
-        m_log << QStringLiteral("open %1").arg(FileDialogControl::flagNames(m_flags));
+        m_log << QStringLiteral("open %1").arg(flagNames(m_flags));
         script.ShowOpen();
     }
     void ShowSave() override
     {
-        m_log << QStringLiteral("save %1").arg(FileDialogControl::flagNames(m_flags));
+        m_log << QStringLiteral("save %1").arg(flagNames(m_flags));
         script.ShowSave();
     }
     bool Cancelled() const override { return script.Cancelled(); }
@@ -151,7 +139,7 @@ struct Document {
     ScriptedMessageBoxes messages;
     LoggingDialog dialog{log};
     RecordingStore store{state, list, txtFileName, log};
-    LoggingPlayer player{state, log};
+    RecordingPlayer player;
     Playback playback{list, state, player};
     LoggingProgram program{log};
     ListHistory history{list, state};
@@ -160,8 +148,11 @@ struct Document {
 
     Document()
     {
+        player.onSetSource = [this](const QString &source) {
+            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(state.intPlayIndex).arg(flags(state));
+        };
         messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
-            log << QStringLiteral("ask %1").arg(MessageBoxes::styleName(asked.style));
+            log << QStringLiteral("ask %1").arg(styleName(asked.style));
         };
     }
 
@@ -416,7 +407,7 @@ void TestDocumentCommands::newLeavesThePlayerAlone()
     doc.messages.answers.enqueue(MessageBoxes::No);
     doc.commands.FileNew();
     QCOMPARE(doc.log, QStringList{"ask YesNoCancel | Exclamation"});
-    doc.playback.mpPlayer_EndOfStream(0);
+    doc.playback.mpPlayer_EndOfStream();
     QCOMPARE(doc.log.last(), QString("play  @5 mUE"));
 }
 

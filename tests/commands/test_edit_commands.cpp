@@ -4,8 +4,8 @@
 #include "commands/ListHistory.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
+#include "support/FakePlayers.h"
 #include "support/FakeServices.h"
 
 #include <QDir>
@@ -16,11 +16,6 @@
 #include <functional>
 
 namespace {
-
-class SilentPlayer : public MediaPlayerControl {
-public:
-    void setSource(const QString &) override {}
-};
 
 // A search dialog whose user appends what the test says, or nothing.
 class ScriptedSearch : public FolderSearchPrompt {

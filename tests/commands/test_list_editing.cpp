@@ -1,9 +1,9 @@
 #include "commands/ListEditing.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
+#include "support/FakePlayers.h"
 #include "support/FakeServices.h"
 
 #include <QRandomGenerator>
@@ -12,12 +12,6 @@
 #include <QTest>
 
 namespace {
-
-class RecordingPlayer : public MediaPlayerControl {
-public:
-    QStringList sources;
-    void setSource(const QString &source) override { sources << source; }
-};
 
 // Everything AddFile and the rebuilding commands work on.
 struct Editing {

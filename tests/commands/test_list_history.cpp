@@ -9,9 +9,9 @@
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
 #include "document/TextBox.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
+#include "support/FakePlayers.h"
 #include "support/FakeServices.h"
 
 #include <QRandomGenerator>
@@ -25,12 +25,6 @@
 // flags: M/m modified, U/u untitled, E/e list empty.
 
 namespace {
-
-class RecordingPlayer : public MediaPlayerControl {
-public:
-    QStringList sources;
-    void setSource(const QString &source) override { sources << source; }
-};
 
 // A search whose user finds what the test says.
 class ScriptedSearch : public FolderSearchPrompt {

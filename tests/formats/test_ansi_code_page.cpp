@@ -1,5 +1,6 @@
 #include "formats/AnsiCodePage.h"
 #include "formats/Windows1252.h"
+#include "support/CodePageText.h"
 
 #include <QTest>
 
@@ -17,7 +18,7 @@ QByteArray encoded(const QString &text)
 {
     AnsiCodePage codePage;
     QByteArray out = "<";
-    codePage.appendEncoded(text, out);
+    appendEncoded(codePage, text, out);
     return out;
 }
 
@@ -50,7 +51,7 @@ void TestAnsiCodePage::windows1252DecodesEveryByte()
     QByteArray all;
     for (int b = 0; b < 256; ++b)
         all.append(char(b));
-    const QString text = Windows1252::decode(all);
+    const QString text = windows1252Text(all);
     QCOMPARE(text.size(), 256);
     const char16_t expected80to9F[32] = {
         0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
@@ -87,10 +88,10 @@ void TestAnsiCodePage::decode()
     QFETCH(QByteArray, line);
     QFETCH(QString, text);
     AnsiCodePage codePage;
-    QCOMPARE(codePage.decode(line), text);
+    QCOMPARE(decodedLine(codePage, line), text);
     // The decoder keeps no state from one line to the next.
-    QCOMPARE(codePage.decode(bytes("\xE9")), u"\u00E9"_s);
-    QCOMPARE(codePage.decode(line), text);
+    QCOMPARE(decodedLine(codePage, bytes("\xE9")), u"\u00E9"_s);
+    QCOMPARE(decodedLine(codePage, line), text);
 }
 
 void TestAnsiCodePage::decodeAtEveryPlaceOfALine_data()
@@ -117,10 +118,10 @@ void TestAnsiCodePage::decodeAtEveryPlaceOfALine()
         for (int at = 0; at <= length; ++at) {
             const QByteArray line = ascii.left(at) + bytes + ascii.mid(at, length - at);
             const QString want = QString::fromLatin1(ascii.left(at)) + text + QString::fromLatin1(ascii.mid(at, length - at));
-            QVERIFY2(codePage.decode(line) == want, qPrintable(QStringLiteral("length %1 at %2").arg(length).arg(at)));
+            QVERIFY2(decodedLine(codePage, line) == want, qPrintable(QStringLiteral("length %1 at %2").arg(length).arg(at)));
             // A Latin-1 letter in the same line as another one.
             const QByteArray twice = line + bytes;
-            QVERIFY2(codePage.decode(twice) == want + text, qPrintable(QStringLiteral("twice: length %1 at %2").arg(length).arg(at)));
+            QVERIFY2(decodedLine(codePage, twice) == want + text, qPrintable(QStringLiteral("twice: length %1 at %2").arg(length).arg(at)));
             // Valid UTF-8 is written back as it was read, from Latin-1 and
             // from UTF-16 alike.
             if (!line.isValidUtf8())
@@ -176,10 +177,10 @@ void TestAnsiCodePage::decodedTextEncodesBackToValidText()
     for (int b = 1; b < 256; ++b)
         all.append(char(b));
     AnsiCodePage codePage;
-    const QString text = codePage.decode(all);
+    const QString text = decodedLine(codePage, all);
     QByteArray out;
-    codePage.appendEncoded(text, out);
-    QCOMPARE(codePage.decode(out), text);
+    appendEncoded(codePage, text, out);
+    QCOMPARE(decodedLine(codePage, out), text);
     QCOMPARE(out, text.toUtf8());
 }
 

@@ -6,6 +6,7 @@
 #include "formats/PlsFormat.h"
 #include "formats/AnsiCodePage.h"
 #include "formats/Windows1252.h"
+#include "support/CodePageText.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -420,7 +421,7 @@ void TestPlaylistFormats::everyCharacterAtEveryCutOfTheInput()
         // Never valid UTF-8: a lone \xE9 ends each line.
         const QByteArray line = QByteArray(b % 5, 'x') + char(b) + QByteArray("\0\xE9", 2);
         windows1252 += line + "\r\n";
-        windows1252Texts << Windows1252::decode(line);
+        windows1252Texts << windows1252Text(line);
     }
     QByteArray utf16 = "\xFF\xFE";
     for (const QString &t : texts)

@@ -7,8 +7,15 @@
 set -uo pipefail
 src=${1:?usage: check_layers.sh SRC_DIR}
 
-# From the ground up; main.cpp sits above them all.
-layers=(formats platform document playback commands ui)
+# From the ground up, as the build reads them; main.cpp sits above them all.
+layers=()
+while IFS= read -r line; do
+    [[ $line =~ ^[a-z]+$ ]] && layers+=("$line")
+done <"$src/layers.txt"
+if ((${#layers[@]} == 0)); then
+    echo "no layers listed in $src/layers.txt"
+    exit 1
+fi
 
 rank() {
     local i
@@ -50,7 +57,7 @@ done
 for dir in "$src"/*/; do
     name=$(basename "$dir")
     if (($(rank "$name") < 0)); then
-        echo "src/$name is not a layer; add it to the layer lists (src/CMakeLists.txt and this check)"
+        echo "src/$name is not a layer; add it to src/layers.txt"
         status=1
     fi
 done

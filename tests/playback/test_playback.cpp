@@ -1,8 +1,8 @@
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "playback/MediaPlayerControl.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
+#include "support/FakePlayers.h"
 
 #include <QDir>
 #include <QList>
@@ -10,26 +10,6 @@
 #include <QTest>
 
 namespace {
-
-// Records every source it is given, and which entries were marked at that
-// moment, so the order "source first, then select" can be checked.
-class FakePlayer : public MediaPlayerControl {
-public:
-    explicit FakePlayer(const EntryList &list) : m_list(list) {}
-    QStringList sources;
-    QStringList marksAtSetSource;
-    void setSource(const QString &source) override
-    {
-        sources << source;
-        marksAtSetSource << marksOf(m_list);
-    }
-    void finish() { raiseEndOfStream(0); }
-    void start() { raiseStarted(); }
-    void fail() { raiseFailure(QStringLiteral("Can't play: no such file")); }
-
-private:
-    const EntryList &m_list;
-};
 
 void fill(EntryList &list, const QString &pattern)
 {
@@ -88,13 +68,17 @@ void TestPlayback::playFileSelection()
     list.setCurrent(current);
     DocumentState state;
     state.intPlayIndex = 7;
-    FakePlayer player(list);
+    // Which entries were marked as the source was set, so the order
+    // "source first, then select" can be checked.
+    QStringList marksAtSetSource;
+    RecordingPlayer player;
+    player.onSetSource = [&](const QString &) { marksAtSetSource << marksOf(list); };
     Playback playback(list, state, player);
 
     playback.PlayFile(index);
 
     QCOMPARE(player.sources, QStringList{list.text(index)});
-    QCOMPARE(player.marksAtSetSource.value(0), atSetSource);
+    QCOMPARE(marksAtSetSource.value(0), atSetSource);
     QCOMPARE(marksOf(list), after);
     QCOMPARE(state.intPlayIndex, 7); // PlayFile never changes it
 }
@@ -115,7 +99,7 @@ void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
     EntryList list;
     fill(list, QString(count, 'x'));
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
     playback.PlayFile(index);
     QVERIFY(player.sources.isEmpty());
@@ -127,9 +111,9 @@ void TestPlayback::doubleClickPlaysTheCurrentEntry()
     EntryList list;
     fill(list, "...");
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
 
     list.setCurrent(1);
     playback.lstPlayList_DblClick();
@@ -167,9 +151,9 @@ void TestPlayback::endOfItemAdvances()
     fill(list, QString(count, '.'));
     DocumentState state;
     state.intPlayIndex = playIndex;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
 
     player.finish();
     QCOMPARE(state.intPlayIndex, next);
@@ -182,9 +166,9 @@ void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
     EntryList list;
     DocumentState state;
     state.intPlayIndex = 4;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    playback.mpPlayer_EndOfStream(0);
+    playback.mpPlayer_EndOfStream();
     QCOMPARE(player.sources, QStringList{QString()});
     QCOMPARE(state.intPlayIndex, 4);
 }
@@ -195,7 +179,7 @@ void TestPlayback::textIsHandedOverUnchanged()
     list.append("/no/such file.mp3 ");
     list.append("  /no/such file.mp3 "); // blanks first: a relative path
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
     playback.PlayFile(0);
     playback.PlayFile(1);
@@ -212,7 +196,7 @@ void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()
     DocumentState state;
     state.strCurrentFile = "/home/user/lists/party.m3u";
     state.blnUntitled = false;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
     playback.PlayFile(0);
     playback.PlayFile(1);
@@ -259,11 +243,11 @@ void TestPlayback::failureMovesOn()
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
     player.setStartedHandler([&] { playback.mpPlayer_Started(); });
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
 
     state.intPlayIndex = first;
     playback.PlayFile(first);
@@ -293,9 +277,9 @@ void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
     EntryList list;
     fill(list, "...");
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
 
     playback.PlayFile(0);
     player.fail();
@@ -320,9 +304,9 @@ void TestPlayback::failureOnAnEmptyListLeavesThePlayerAlone()
     EntryList list;
     fill(list, "..");
     DocumentState state;
-    FakePlayer player(list);
+    RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
     playback.PlayFile(1);
     state.intPlayIndex = 1;
     list.clear();

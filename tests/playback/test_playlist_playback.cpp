@@ -6,14 +6,13 @@
 #include "document/TextBox.h"
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
+#include "playback/MediaSession.h"
 #include "support/WavFile.h"
-#include "ui/MediaPlayerWidget.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 
 namespace {
 
@@ -25,7 +24,7 @@ void writePlaylist(const QString &path, const QStringList &entries)
 }
 
 // The main window's parts that playing a playlist needs, around the real
-// player widget.
+// media session.
 struct Window {
     DocumentState state;
     EntryList list;
@@ -33,7 +32,7 @@ struct Window {
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    MediaPlayerWidget player;
+    MediaSession player;
     PlaylistFile file{list, state, txtFileName};
     Playback playback{list, state, player};
     ListHistory history{list, state};
@@ -43,7 +42,7 @@ struct Window {
     Window()
     {
         // Tests stay silent on a machine that has a sound card.
-        QTest::mouseClick(player.muteButton(), Qt::LeftButton);
+        player.setMuted(true);
     }
     ~Window()
     {
@@ -97,10 +96,9 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    MediaPlayerWidget player;
+    MediaSession player;
     // Tests stay silent on a machine that has a sound card.
-    QTest::mouseClick(player.muteButton(), Qt::LeftButton);
-    QVERIFY(player.muteButton()->isChecked());
+    player.setMuted(true);
     PlaylistFile file(list, state, txtFileName);
     Playback playback(list, state, player);
     ListHistory history(list, state);
@@ -109,12 +107,12 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
 
     QList<int> advancedTo;
     QStringList sources;
-    player.setEndOfStreamHandler([&](qint32 result) {
+    player.setEndOfStreamHandler([&] {
         // Three advances are the whole story; the player then plays on
         // unobserved.
         if (advancedTo.size() == 3)
             return;
-        playback.mpPlayer_EndOfStream(result);
+        playback.mpPlayer_EndOfStream();
         advancedTo << state.intPlayIndex;
         sources << player.source();
     });
@@ -168,15 +166,15 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
         }
         return true;
     };
-    window.player.setEndOfStreamHandler([&](qint32 result) {
+    window.player.setEndOfStreamHandler([&] {
         if (report("end"))
-            window.playback.mpPlayer_EndOfStream(result);
+            window.playback.mpPlayer_EndOfStream();
     });
     window.player.setStartedHandler([&] { window.playback.mpPlayer_Started(); });
     window.player.setFailureHandler([&](const QString &why) {
         QVERIFY(why.startsWith("Can't play: "));
         if (report("failed"))
-            window.playback.mpPlayer_Error(why);
+            window.playback.mpPlayer_Error();
     });
 
     window.open(playlist);
@@ -218,10 +216,10 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     int failures = 0;
     int depth = 0;
     int deepest = 0;
-    window.player.setFailureHandler([&](const QString &why) {
+    window.player.setFailureHandler([&](const QString &) {
         deepest = qMax(deepest, ++depth);
         ++failures;
-        window.playback.mpPlayer_Error(why);
+        window.playback.mpPlayer_Error();
         --depth;
     });
     window.open(playlist);

@@ -263,17 +263,17 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
         QVERIFY2(messages.asked.at(0).prompt.startsWith("Could not open the playlist"),
                  qPrintable(messages.asked.at(0).prompt));
         QVERIFY(upWhenAsked);
-        QCOMPARE(main->mpPlayer()->source(), QString());
+        QCOMPARE(main->mpPlayer()->session().source(), QString());
     } else {
         // As after Open: the first entry plays, the document is that file.
         QVERIFY(messages.asked.isEmpty());
-        QCOMPARE(main->mpPlayer()->source(), entries.at(0));
+        QCOMPARE(main->mpPlayer()->session().source(), entries.at(0));
         QCOMPARE(main->state().strCurrentFile, path);
         QCOMPARE(main->state().intPlayIndex, 0);
         QCOMPARE(main->state().blnUntitled, false);
         QCOMPARE(main->state().blnListEmpty, false);
         QCOMPARE(main->txtFileName()->text(), QDir::toNativeSeparators(path));
-        main->mpPlayer()->setSource(QString());
+        main->mpPlayer()->session().setSource(QString());
     }
     delete main;
 }
@@ -308,7 +308,7 @@ void TestCommandLine::fileNamedThroughALinkAndDotDotIsTheOneOpenedAndSaved()
     main.playList().append("/music/added.mp3");
     main.state().blnModified = true;
     main.mnuFileComponents_Click(CommandRouter::FileSaveCode);
-    main.mpPlayer()->setSource(QString());
+    main.mpPlayer()->session().setSource(QString());
 
     QVERIFY2(messages.asked.isEmpty(), qPrintable(messages.asked.value(0).prompt));
     QCOMPARE(contentOf(lex + "/x.m3u"), above + "/music/added.mp3\r\n");

@@ -165,13 +165,13 @@ void TestListDrops::droppedFiles()
         QCOMPARE(notationOf(m_window->playList()), QString("[/already/there.wav]"));
         QCOMPARE(state.blnModified, false);
         QCOMPARE(state.blnListEmpty, true);
-        QCOMPARE(m_window->mpPlayer()->source(), QString());
+        QCOMPARE(m_window->mpPlayer()->session().source(), QString());
     } else {
         // As after Add: modified, not empty, the last one played and marked.
         QCOMPARE(state.blnModified, true);
         QCOMPARE(state.blnListEmpty, false);
         QCOMPARE(state.intPlayIndex, last);
-        QCOMPARE(m_window->mpPlayer()->source(), expected.last());
+        QCOMPARE(m_window->mpPlayer()->session().source(), expected.last());
         QCOMPARE(marksOf(m_window->playList()), QString(last, '.') + 'x');
     }
     QCOMPARE(int(m_messages->asked.size()), leftOut > 0 ? 1 : 0);

@@ -429,7 +429,7 @@ void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
 
     QTest::keyClick(m_window->lstPlayList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(m_window->mpPlayer()->session().source(), QString("/music/2.mp3"));
     QCOMPARE(m_window->state().intPlayIndex, 2);
     QCOMPARE(marksOf(m_window->playList()), QString("..x."));
     QCOMPARE(m_window->state().blnModified, false);
@@ -439,7 +439,7 @@ void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
     m_window->playList().setCurrent(3);
     m_window->txtFileName()->setFocus();
     QTest::keyClick(m_window->txtFileName(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(m_window->mpPlayer()->source(), QString("/music/2.mp3"));
+    QCOMPARE(m_window->mpPlayer()->session().source(), QString("/music/2.mp3"));
     QCOMPARE(newClicked.count(), 0);
 }
 
@@ -517,13 +517,13 @@ void TestMainWindow::playButtonIsNamedForWhatItWouldDo()
     QAccessibleInterface *play = QAccessible::queryAccessibleInterface(player->playPauseButton());
     QVERIFY(play);
 
-    player->setSource(song);
-    QTRY_COMPARE(player->mediaPlayer()->playbackState(), QMediaPlayer::PlayingState);
+    player->session().setSource(song);
+    QTRY_COMPARE(player->session().mediaPlayer()->playbackState(), QMediaPlayer::PlayingState);
     QTRY_COMPARE(play->text(QAccessible::Name), QString("Pause"));
     QTest::mouseClick(player->playPauseButton(), Qt::LeftButton);
-    QTRY_COMPARE(player->mediaPlayer()->playbackState(), QMediaPlayer::PausedState);
+    QTRY_COMPARE(player->session().mediaPlayer()->playbackState(), QMediaPlayer::PausedState);
     QCOMPARE(play->text(QAccessible::Name), QString("Play"));
-    player->setSource(QString());
+    player->session().setSource(QString());
 }
 
 void TestMainWindow::focusIsMarkedOnEveryControl_data()
@@ -570,7 +570,7 @@ void TestMainWindow::focusIsMarkedOnEveryControl()
         QVERIFY(dir.isValid());
         QVERIFY(writeTestWav(dir.filePath("song.wav"), 3000));
         player->volumeSlider()->setValue(0);
-        player->setSource(dir.filePath("song.wav"));
+        player->session().setSource(dir.filePath("song.wav"));
         QTRY_VERIFY(widget->isEnabled());
     }
     const QRect rect(widget->mapTo(m_window, QPoint(0, 0)), widget->size());
@@ -584,7 +584,7 @@ void TestMainWindow::focusIsMarkedOnEveryControl()
     QTRY_VERIFY(widget->hasFocus());
     const double share = bandShare(m_window->grab().toImage(), rect, ring);
     QVERIFY2(share > 0.9, qPrintable(QString("ring around %1 of the band").arg(share)));
-    player->setSource(QString());
+    player->session().setSource(QString());
 }
 
 // How many pixels of one row of image, inside the edge of rect, show colour.

@@ -1,4 +1,4 @@
-#include "platform/QtWorkProgress.h"
+#include "ui/QtWorkProgress.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,7 +1,7 @@
-#include "platform/QtMessageBoxes.h"
+#include "ui/QtMessageBoxes.h"
 
 #include "platform/AppInfo.h"
-#include "platform/DialogPlacement.h"
+#include "ui/DialogPlacement.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>

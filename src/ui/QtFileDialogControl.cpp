@@ -1,4 +1,4 @@
-#include "platform/QtFileDialogControl.h"
+#include "ui/QtFileDialogControl.h"
 
 #include "platform/FileDialogRules.h"
 #include "platform/ResolvedPath.h"

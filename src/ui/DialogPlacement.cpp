@@ -1,4 +1,4 @@
-#include "platform/DialogPlacement.h"
+#include "ui/DialogPlacement.h"
 
 #include <QApplication>
 #include <QScreen>

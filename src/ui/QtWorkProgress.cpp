@@ -1,7 +1,7 @@
-#include "platform/QtWorkProgress.h"
+#include "ui/QtWorkProgress.h"
 
 #include "platform/AppInfo.h"
-#include "platform/DialogPlacement.h"
+#include "ui/DialogPlacement.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
