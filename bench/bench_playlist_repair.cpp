@@ -105,7 +105,11 @@ EntryTexts textsOf(benchmark::State &state)
 void BM_Refill(benchmark::State &state)
 {
     const int n = int(state.range(0));
+    // Filled once untimed: like the list after an Open, it then holds the
+    // memory for its entries, and each refill reuses it.
     EntryList list;
+    for (int row = 0; row < n; ++row)
+        list.append(EntryText(samples->texts.at(row % kSmall)));
     for (auto _ : state) {
         list.clear();
         for (int row = 0; row < n; ++row)
@@ -117,9 +121,12 @@ void BM_Refill(benchmark::State &state)
 void BM_RemoveMissing(benchmark::State &state)
 {
     const EntryTexts texts = textsOf(state);
+    // The entries of odd rows of the sample have moved away.
+    const int n = texts.count();
+    const int missing = (n / kSmall) * (kSmall / 2) + (n % kSmall) / 2;
     for (auto _ : state) {
         const auto rows = missingRows(texts, samples->playlistFolder);
-        if (!rows || rows->size() != texts.count() / 2)
+        if (!rows || rows->size() != missing)
             state.SkipWithError("not the missing entries expected");
     }
 }

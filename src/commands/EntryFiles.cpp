@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -103,6 +104,31 @@ QString EntryFiles::canonicalFolder(const QString &folder)
     return canonical;
 }
 
+FileIdentity EntryFiles::folderIdentity(const QString &folder)
+{
+    auto known = m_folderIdentities.constFind(folder);
+    if (known != m_folderIdentities.constEnd())
+        return *known;
+    const FileIdentity identity = FileIdentity::of(folder);
+    m_folderIdentities.insert(folder, identity);
+    return identity;
+}
+
+bool EntryFiles::climbsAsSpelled(const QString &folder, int levels)
+{
+    const QPair<QString, int> key(folder, levels);
+    auto known = m_climbs.constFind(key);
+    if (known != m_climbs.constEnd())
+        return *known;
+    QString climbed = folder;
+    for (int i = 0; i < levels; ++i)
+        climbed += QLatin1String("/..");
+    const FileIdentity reached = FileIdentity::of(climbed);
+    const bool asSpelled = !reached.isNull() && reached == FileIdentity::of(QDir::cleanPath(climbed));
+    m_climbs.insert(key, asSpelled);
+    return asSpelled;
+}
+
 QString EntryFiles::pathThroughCanonicalFolder(const QString &path)
 {
     const qsizetype separator = lastSeparator(path);
@@ -113,10 +139,31 @@ QString EntryFiles::pathThroughCanonicalFolder(const QString &path)
     return folder.isEmpty() ? QString() : joined(folder, name);
 }
 
+int EntryFiles::leadingClimbs(const EntryFile &file) const
+{
+    if (!file.relative || !file.path.startsWith(m_base))
+        return -1;
+    qsizetype at = m_base.size();
+    if (at < file.path.size() && isSeparator(file.path.at(at)))
+        ++at;
+    int climbs = 0;
+    while (file.path.mid(at, 3) == QLatin1String("../")
+           || (isSeparator(QLatin1Char('\\')) && file.path.mid(at, 3) == QLatin1String("..\\"))) {
+        ++climbs;
+        at += 3;
+    }
+    return stepsUp(file.path.mid(at)) ? -1 : climbs;
+}
+
 QString EntryFiles::absolutePath(const EntryFile &file)
 {
     const QString spelled = QDir::cleanPath(file.path);
     if (!stepsUp(file.path))
+        return spelled;
+    // The usual case, "../music/a.mp3": only the climb out of the base folder
+    // can go astray, and it is the same for every such entry.
+    const int climbs = leadingClimbs(file);
+    if (climbs >= 0 && climbsAsSpelled(m_base, climbs))
         return spelled;
     if (file.kind == EntryFile::Kind::Present && FileIdentity::of(spelled) == file.identity)
         return spelled;
@@ -126,17 +173,57 @@ QString EntryFiles::absolutePath(const EntryFile &file)
     return real.isEmpty() ? spelled : real;
 }
 
+std::optional<QString> EntryFiles::spelledRelativePath(const QString &folder, const QString &path, int &climbs)
+{
+#ifdef Q_OS_WIN
+    const QString relative = QDir(folder).relativeFilePath(path);
+    if (!QDir::isRelativePath(relative))
+        return std::nullopt;
+    climbs = 0;
+    while (relative.mid(3 * climbs, 3) == QLatin1String("../"))
+        ++climbs;
+    return relative;
+#else
+    if (m_cleanFolder.first != folder)
+        m_cleanFolder = {folder, QDir::cleanPath(folder)};
+    const QString &from = m_cleanFolder.second;
+    if (from == QLatin1String("/")) {
+        climbs = 0;
+        return path.mid(1);
+    }
+    // The longest run of whole folders the two share.
+    qsizetype shared = 0;
+    const qsizetype common = std::min(from.size(), path.size());
+    for (qsizetype i = 0; i <= common; ++i) {
+        const bool fromEnds = i == from.size() || from.at(i) == QLatin1Char('/');
+        const bool pathEnds = i < path.size() && path.at(i) == QLatin1Char('/');
+        if (fromEnds && pathEnds)
+            shared = i;
+        if (i == common || from.at(i) != path.at(i))
+            break;
+    }
+    climbs = int(from.mid(shared).count(QLatin1Char('/')));
+    QString relative;
+    relative.reserve(3 * climbs + path.size() - shared);
+    for (int i = 0; i < climbs; ++i)
+        relative += QLatin1String("../");
+    relative += QStringView(path).mid(shared + 1);
+    return relative;
+#endif
+}
+
 std::optional<QString> EntryFiles::relativePath(const QString &folder, const EntryFile &file)
 {
     if (file.kind != EntryFile::Kind::Present)
         return std::nullopt;
-    const QString relative = QDir(folder).relativeFilePath(absolutePath(file));
-    if (!QDir::isRelativePath(relative))
+    int climbs = 0;
+    const std::optional<QString> relative = spelledRelativePath(folder, absolutePath(file), climbs);
+    if (!relative)
         return std::nullopt;
     // Going down from the folder leads where the spelling says; going up
     // does only where no folder climbed out of is a link.
-    if (!stepsUp(relative) || FileIdentity::of(joined(folder, relative)) == file.identity)
-        return QDir::toNativeSeparators(relative);
+    if (climbs == 0 || climbsAsSpelled(folder, climbs))
+        return QDir::toNativeSeparators(*relative);
     const QString realFolder = canonicalFolder(folder);
     const QString realFile = pathThroughCanonicalFolder(file.path);
     if (realFolder.isEmpty() || realFile.isEmpty())
@@ -147,8 +234,14 @@ std::optional<QString> EntryFiles::relativePath(const QString &folder, const Ent
     return QDir::toNativeSeparators(real);
 }
 
-QString EntryFiles::missingFileKey(const EntryFile &file)
+QPair<FileIdentity, QString> EntryFiles::missingFileKey(const EntryFile &file)
 {
-    const QString real = pathThroughCanonicalFolder(file.path);
-    return real.isEmpty() ? QDir::cleanPath(file.path) : real;
+    const qsizetype separator = lastSeparator(file.path);
+    const QString name = file.path.mid(separator + 1);
+    if (separator >= 0 && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")) {
+        const FileIdentity folder = folderIdentity(separator == 0 ? file.path.left(1) : file.path.left(separator));
+        if (!folder.isNull())
+            return {folder, name};
+    }
+    return {FileIdentity(), QDir::cleanPath(file.path)};
 }

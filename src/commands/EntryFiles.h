@@ -4,6 +4,7 @@
 #include "platform/FileIdentity.h"
 
 #include <QHash>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -54,16 +55,32 @@ public:
     // path exists (another drive).
     std::optional<QString> relativePath(const QString &folder, const EntryFile &file);
 
-    // For a missing entry, the same text for every spelling of the path it
-    // names: the path through the real folders where they exist. (Present
-    // entries are told apart by their identity.)
-    QString missingFileKey(const EntryFile &file);
+    // For a missing entry, the same key for every spelling of the path it
+    // names: the identity of its folder and its name, or, where the folder
+    // is missing too, a null identity and the path as spelled, tidied.
+    // (Present entries are told apart by their own identity.)
+    QPair<FileIdentity, QString> missingFileKey(const EntryFile &file);
 
 private:
     // The folder with every link resolved, or empty where there is none.
     QString canonicalFolder(const QString &folder);
+    FileIdentity folderIdentity(const QString &folder);
     QString pathThroughCanonicalFolder(const QString &path);
+    // Whether climbing this many folders up from folder ("folder/../..")
+    // arrives where the spelling says, as it does unless a folder climbed
+    // out of is a link.
+    bool climbsAsSpelled(const QString &folder, int levels);
+    // How many "../" a relative entry starts with, when it steps up nowhere
+    // else; -1 otherwise.
+    int leadingClimbs(const EntryFile &file) const;
+    // From a folder to a tidy absolute path by their spelling alone, with
+    // the number of folders it climbs; nothing where no relative path
+    // exists.
+    std::optional<QString> spelledRelativePath(const QString &folder, const QString &path, int &climbs);
 
     QString m_base;
     QHash<QString, QString> m_canonicalFolders;
+    QHash<QString, FileIdentity> m_folderIdentities;
+    QHash<QPair<QString, int>, bool> m_climbs;
+    QPair<QString, QString> m_cleanFolder;
 };

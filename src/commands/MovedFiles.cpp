@@ -49,25 +49,32 @@ int matchingLastFolders(const QStringList &entryParts, const QStringList &candid
 
 } // namespace
 
+void FileNameIndex::addFile(const QString &folder, const QString &name)
+{
+    // Files come folder by folder, so only the last folder can be theirs.
+    if (m_folders.isEmpty() || folder != m_folders.last())
+        m_folders << folder;
+    const int file = int(m_files.size());
+    m_files.append({int(m_folders.size() - 1), name});
+    Chain &same = m_byName[name];
+    if (same.last >= 0)
+        m_files[same.last].nextSameName = file;
+    else
+        same.first = file;
+    same.last = file;
+    Chain &sameFolded = m_byFoldedName[name.toCaseFolded()];
+    if (sameFolded.last >= 0)
+        m_files[sameFolded.last].nextSameFoldedName = file;
+    else
+        sameFolded.first = file;
+    sameFolded.last = file;
+}
+
 std::optional<FileNameIndex> FileNameIndex::of(const QString &root, const Progress &progress)
 {
     FileNameIndex index;
-    QString lastFolder;
     const bool walked = FolderTree::walk(
-        root,
-        [&index, &lastFolder](const QString &folder, const QString &name) {
-            // Files come folder by folder, so the last folder is the one to
-            // look for.
-            if (index.m_folders.isEmpty() || folder != lastFolder) {
-                index.m_folders << folder;
-                lastFolder = folder;
-            }
-            const int file = int(index.m_files.size());
-            index.m_files.append({int(index.m_folders.size() - 1), name});
-            index.m_byName[name].append(file);
-            index.m_byFoldedName[name.toCaseFolded()].append(file);
-        },
-        progress);
+        root, [&index](const QString &folder, const QString &name) { index.addFile(folder, name); }, progress);
     if (!walked)
         return std::nullopt;
     return index;
@@ -75,15 +82,12 @@ std::optional<FileNameIndex> FileNameIndex::of(const QString &root, const Progre
 
 QStringList FileNameIndex::pathsNamed(const QString &name) const
 {
-    auto files = m_byName.constFind(name);
-    if (files == m_byName.constEnd()) {
-        files = m_byFoldedName.constFind(name.toCaseFolded());
-        if (files == m_byFoldedName.constEnd())
-            return {};
-    }
+    int file = m_byName.value(name).first;
+    const bool exact = file >= 0;
+    if (!exact)
+        file = m_byFoldedName.value(name.toCaseFolded()).first;
     QStringList paths;
-    paths.reserve(files->size());
-    for (int file : *files) {
+    for (; file >= 0; file = exact ? m_files.at(file).nextSameName : m_files.at(file).nextSameFoldedName) {
         const QString &folder = m_folders.at(m_files.at(file).folder);
         paths << (folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/')) + m_files.at(file).name;
     }

@@ -34,11 +34,22 @@ private:
     struct File {
         int folder;
         QString name;
+        // The next file of the same name, and of the same name but for
+        // case, in listing order; -1 after the last.
+        int nextSameName = -1;
+        int nextSameFoldedName = -1;
     };
+    // The first and the last file of one name.
+    struct Chain {
+        int first = -1;
+        int last = -1;
+    };
+    void addFile(const QString &folder, const QString &name);
+
     QStringList m_folders;
     QVector<File> m_files;
-    QHash<QString, QVector<int>> m_byName;
-    QHash<QString, QVector<int>> m_byFoldedName;
+    QHash<QString, Chain> m_byName;
+    QHash<QString, Chain> m_byFoldedName;
 };
 
 // What Find Moved Files would do.

@@ -8,10 +8,37 @@
 
 namespace {
 
+// How many units every key starts with alike, short of a run of digits the
+// common start ends in (a number is compared whole). Paths share long starts
+// ("/home/listener/Music/"), which each compare would otherwise walk again.
+qsizetype commonStart(const std::vector<EntryText> &keys)
+{
+    if (keys.empty())
+        return 0;
+    qsizetype common = keys.front().size();
+    for (const EntryText &key : keys) {
+        common = std::min(common, key.size());
+        qsizetype i = 0;
+        while (i < common && key.at(i) == keys.front().at(i))
+            ++i;
+        common = i;
+        if (common == 0)
+            return 0;
+    }
+    while (common > 0 && keys.front().at(common - 1).unicode() >= u'0' && keys.front().at(common - 1).unicode() <= u'9')
+        --common;
+    return common;
+}
+
 // Sorting compares each entry about log2(N) times; the keys are looked up
 // once, as views, rather than through the list's accessor at each compare.
-QVector<int> naturalOrderOf(const std::vector<EntryText> &keys)
+QVector<int> naturalOrderOf(std::vector<EntryText> &keys)
 {
+    const qsizetype common = commonStart(keys);
+    if (common > 0) {
+        for (EntryText &key : keys)
+            key = key.sliced(common);
+    }
     QVector<int> order(qsizetype(keys.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

@@ -42,7 +42,7 @@ std::optional<QVector<int>> duplicateRows(const EntryTexts &entries, const QStri
 {
     EntryFiles files(baseFolder);
     QSet<FileIdentity> present;
-    QSet<QString> missing;
+    QSet<QPair<FileIdentity, QString>> missing;
     QSet<QString> urls;
     QVector<int> rows;
     const bool done = forEachEntry(entries, files, progress, [&](int row, EntryText text, const EntryFile &file) {
@@ -54,7 +54,7 @@ std::optional<QVector<int>> duplicateRows(const EntryTexts &entries, const QStri
                 present.insert(file.identity);
             break;
         case EntryFile::Kind::Missing: {
-            QString key = files.missingFileKey(file);
+            auto key = files.missingFileKey(file);
             seen = missing.contains(key);
             if (!seen)
                 missing.insert(std::move(key));

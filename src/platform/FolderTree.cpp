@@ -65,7 +65,9 @@ bool FolderTree::walk(const QString &root, const FileFound &found, const Progres
             if (raw[0] == '.') // hidden, and the "." and ".." entries
                 continue;
             const QString name = QFile::decodeName(raw);
-            if (QFile::encodeName(name) != raw)
+            // Bytes the encoding cannot read come back as U+FFFD; only then
+            // can the name fail to spell itself again.
+            if (name.contains(QChar::ReplacementCharacter) && QFile::encodeName(name) != raw)
                 continue;
             unsigned char type = entry->d_type;
             if (type == DT_LNK || type == DT_UNKNOWN) {
