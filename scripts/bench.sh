@@ -81,9 +81,10 @@ declare -A args=(
     [bench_large_lists]="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1"
     [bench_folder_search]="${gbench[*]}"
     [bench_undo]="${gbench[*]}"
+    [bench_playlist_repair]="--benchmark_repetitions=3 --benchmark_report_aggregates_only=true --benchmark_min_time=0.1"
 )
 google_benchmarks=(bench_playlist_formats bench_line_scan bench_open_playlist bench_list_editing bench_large_lists
-    bench_folder_search bench_undo)
+    bench_folder_search bench_undo bench_playlist_repair)
 # Plain programs: samples of fresh processes, and the player's memory over
 # 300 items after 100 of warm-up (the program's own default of 800 is the
 # longer, steadier figure; run it by hand for that).

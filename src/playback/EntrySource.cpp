@@ -6,8 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace {
-
 bool isAbsoluteLocalPath(const QString &path)
 {
 #ifdef Q_OS_WIN
@@ -18,6 +16,8 @@ bool isAbsoluteLocalPath(const QString &path)
     return path.startsWith(QLatin1Char('/'));
 #endif
 }
+
+namespace {
 
 QString localPath(const QString &entry, const QString &baseFolder)
 {

@@ -10,6 +10,10 @@ struct DocumentState;
 // hold paths relative to where the playlist itself lies.
 QString entryBaseFolder(const DocumentState &state);
 
+// Whether an entry that is no URL is an absolute path on this machine; any
+// other is taken from the base folder.
+bool isAbsoluteLocalPath(const QString &path);
+
 // What the player is handed for an entry's text. The entry itself is never
 // changed; only the source made from it is.
 //  - A URL (see startsWithUrlScheme) and an absolute path: the text as it is.
