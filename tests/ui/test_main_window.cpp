@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -36,6 +37,7 @@ private slots:
     void controlsStandWhereTheLayoutPutsThem();
     void menus_data();
     void menus();
+    void noTwoItemsOfAMenuShareAnAccessKey();
     void shortcutsWinInsideTheTextBox();
     void enterRunsNewFromListAndTextBox();
     void enterOnAFocusedButtonPressesThatButton();
@@ -282,6 +284,47 @@ void TestMainWindow::menus()
     for (QAction *top : m_window->menuBar()->actions())
         titles << top->text();
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Help"}));
+}
+
+// The letter after a lone "&" in a caption, lower case; null when the
+// caption has none ("&&" shows an ampersand and marks nothing).
+static QChar accessKeyOf(const QString &caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+void TestMainWindow::noTwoItemsOfAMenuShareAnAccessKey()
+{
+    // With two items on one letter, Alt and that letter only moves the
+    // highlight between them and runs neither. Every menu is walked, the
+    // menu bar's own titles included, so a menu added later is held to it too.
+    QList<QPair<QString, QList<QAction *>>> menus{{QStringLiteral("menu bar"), m_window->menuBar()->actions()}};
+    for (int i = 0; i < menus.size(); ++i) {
+        for (QAction *action : menus[i].second) {
+            if (action->menu())
+                menus.append({action->text(), action->menu()->actions()});
+        }
+    }
+    QCOMPARE(menus.size(), 4);
+    for (const auto &[title, actions] : menus) {
+        QHash<QChar, QString> taken;
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = accessKeyOf(action->text());
+            QVERIFY2(!key.isNull(), qPrintable(title + ": " + action->text() + " has no access key"));
+            QVERIFY2(!taken.contains(key), qPrintable(title + ": " + action->text() + " and " + taken.value(key)
+                                                       + " share the access key " + key));
+            taken.insert(key, action->text());
+        }
+    }
 }
 
 void TestMainWindow::shortcutsWinInsideTheTextBox()
