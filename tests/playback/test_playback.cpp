@@ -87,16 +87,16 @@ void TestPlayback::playFileSelection()
     fill(list, before);
     list.setCurrent(current);
     DocumentState state;
-    state.intPlayIndex = 7;
+    state.playIndex = 7;
     FakePlayer player(list);
     Playback playback(list, state, player);
 
-    playback.PlayFile(index);
+    playback.play(index);
 
     QCOMPARE(player.sources, QStringList{list.text(index)});
     QCOMPARE(player.marksAtSetSource.value(0), atSetSource);
     QCOMPARE(marksOf(list), after);
-    QCOMPARE(state.intPlayIndex, 7); // PlayFile never changes it
+    QCOMPARE(state.playIndex, 7); // play() never changes it
 }
 
 void TestPlayback::playFileIgnoresIndexesThatNameNoEntry_data()
@@ -117,7 +117,7 @@ void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    playback.PlayFile(index);
+    playback.play(index);
     QVERIFY(player.sources.isEmpty());
     QCOMPARE(marksOf(list), QString(count, 'x'));
 }
@@ -129,21 +129,21 @@ void TestPlayback::doubleClickPlaysTheCurrentEntry()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setEndOfStreamHandler([&](qint32 result) { playback.playNextAfterEnd(result); });
 
     list.setCurrent(1);
-    playback.lstPlayList_DblClick();
-    QCOMPARE(state.intPlayIndex, 1);
+    playback.playCurrentEntry();
+    QCOMPARE(state.playIndex, 1);
     QCOMPARE(player.sources, QStringList{list.text(1)});
 
     // No current entry: the index becomes -1 and nothing plays; the next
     // end of item then starts again at entry 0.
     list.setCurrent(-1);
-    playback.lstPlayList_DblClick();
-    QCOMPARE(state.intPlayIndex, -1);
+    playback.playCurrentEntry();
+    QCOMPARE(state.playIndex, -1);
     QCOMPARE(player.sources.size(), 1);
     player.finish();
-    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(state.playIndex, 0);
     QCOMPARE(player.sources.last(), list.text(0));
 }
 
@@ -166,13 +166,13 @@ void TestPlayback::endOfItemAdvances()
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
-    state.intPlayIndex = playIndex;
+    state.playIndex = playIndex;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
+    player.setEndOfStreamHandler([&](qint32 result) { playback.playNextAfterEnd(result); });
 
     player.finish();
-    QCOMPARE(state.intPlayIndex, next);
+    QCOMPARE(state.playIndex, next);
     QCOMPARE(player.sources, QStringList{list.text(next)});
     QVERIFY(list.isMarked(next));
 }
@@ -181,12 +181,12 @@ void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
 {
     EntryList list;
     DocumentState state;
-    state.intPlayIndex = 4;
+    state.playIndex = 4;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    playback.mpPlayer_EndOfStream(0);
+    playback.playNextAfterEnd(0);
     QCOMPARE(player.sources, QStringList{QString()});
-    QCOMPARE(state.intPlayIndex, 4);
+    QCOMPARE(state.playIndex, 4);
 }
 
 void TestPlayback::textIsHandedOverUnchanged()
@@ -197,8 +197,8 @@ void TestPlayback::textIsHandedOverUnchanged()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    playback.PlayFile(0);
-    playback.PlayFile(1);
+    playback.play(0);
+    playback.play(1);
     QCOMPARE(player.sources,
              (QStringList{"/no/such file.mp3 ", QDir::currentPath() + "/  /no/such file.mp3 "}));
     QCOMPARE(list.text(1), QString("  /no/such file.mp3 "));
@@ -210,12 +210,12 @@ void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()
     list.append("music/a.mp3");
     list.append("../b.flac");
     DocumentState state;
-    state.strCurrentFile = "/home/user/lists/party.m3u";
-    state.blnUntitled = false;
+    state.currentFile = "/home/user/lists/party.m3u";
+    state.untitled = false;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    playback.PlayFile(0);
-    playback.PlayFile(1);
+    playback.play(0);
+    playback.play(1);
     QCOMPARE(player.sources, (QStringList{"/home/user/lists/music/a.mp3", "/home/user/b.flac"}));
     // What the list holds, and so what Save writes, is what was read.
     QCOMPARE(list.text(0), QString("music/a.mp3"));
@@ -261,12 +261,12 @@ void TestPlayback::failureMovesOn()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&](qint32 result) { playback.mpPlayer_EndOfStream(result); });
-    player.setStartedHandler([&] { playback.mpPlayer_Started(); });
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    player.setEndOfStreamHandler([&](qint32 result) { playback.playNextAfterEnd(result); });
+    player.setStartedHandler([&] { playback.itemStarted(); });
+    player.setFailureHandler([&](const QString &why) { playback.playNextAfterFailure(why); });
 
-    state.intPlayIndex = first;
-    playback.PlayFile(first);
+    state.playIndex = first;
+    playback.play(first);
     for (const QChar report : reports) {
         if (report == 'f')
             player.fail();
@@ -283,7 +283,7 @@ void TestPlayback::failureMovesOn()
     for (const QString &source : player.sources)
         entries << int(texts.indexOf(source));
     QCOMPARE(entries, played);
-    QCOMPARE(state.intPlayIndex, playIndex);
+    QCOMPARE(state.playIndex, playIndex);
     // The entry tried last is selected, as PlayFile leaves it.
     QVERIFY(list.isMarked(played.last()));
 }
@@ -295,9 +295,9 @@ void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
+    player.setFailureHandler([&](const QString &why) { playback.playNextAfterFailure(why); });
 
-    playback.PlayFile(0);
+    playback.play(0);
     player.fail();
     player.fail();
     player.fail();
@@ -306,7 +306,7 @@ void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
     // The user double-clicks an entry: it and the others get their chance
     // again, once each.
     list.setCurrent(1);
-    playback.lstPlayList_DblClick();
+    playback.playCurrentEntry();
     for (int i = 0; i < 3; ++i)
         player.fail();
     const QStringList again = player.sources.mid(3);
@@ -322,13 +322,13 @@ void TestPlayback::failureOnAnEmptyListLeavesThePlayerAlone()
     DocumentState state;
     FakePlayer player(list);
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &why) { playback.mpPlayer_Error(why); });
-    playback.PlayFile(1);
-    state.intPlayIndex = 1;
+    player.setFailureHandler([&](const QString &why) { playback.playNextAfterFailure(why); });
+    playback.play(1);
+    state.playIndex = 1;
     list.clear();
     player.fail();
     QCOMPARE(player.sources.size(), 1);
-    QCOMPARE(state.intPlayIndex, 1);
+    QCOMPARE(state.playIndex, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)

@@ -1,8 +1,7 @@
-#include "commands/DocumentCommands.h"
-#include "commands/ListHistory.h"
+#include "commands/FolderSearchPrompt.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/PlaylistFile.h"
 #include "document/TextBox.h"
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
@@ -24,21 +23,24 @@ void writePlaylist(const QString &path, const QStringList &entries)
     file.write((entries.join("\r\n") + "\r\n").toUtf8());
 }
 
-// The main window's parts that playing a playlist needs, around the real
-// player widget.
+class NoSearch : public FolderSearchPrompt {
+public:
+    FoundEntries DoSearch() override { return {}; }
+};
+
+// A session around the real player widget, as the main window makes one.
 struct Window {
-    DocumentState state;
-    EntryList list;
     PlainTextBox txtFileName;
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    MediaPlayerWidget player;
-    PlaylistFile file{list, state, txtFileName};
-    Playback playback{list, state, player};
-    ListHistory history{list, state};
     ScriptedProgress progress;
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program, history, progress};
+    NoSearch search;
+    MediaPlayerWidget player;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
+    DocumentState &state = session.state();
+    EntryList &list = session.list();
+    Playback &playback = session.playback();
 
     Window()
     {
@@ -56,7 +58,7 @@ struct Window {
     void open(const QString &playlist)
     {
         dialog.choices.enqueue(playlist);
-        commands.MenuFileOpen();
+        session.open();
     }
 };
 
@@ -91,21 +93,20 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         file.write((wavs.join("\r\n") + "\r\n").toUtf8());
     }
 
-    DocumentState state;
-    EntryList list;
     PlainTextBox txtFileName;
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
+    ScriptedProgress progress;
+    NoSearch search;
     MediaPlayerWidget player;
     // Tests stay silent on a machine that has a sound card.
     QTest::mouseClick(player.muteButton(), Qt::LeftButton);
     QVERIFY(player.muteButton()->isChecked());
-    PlaylistFile file(list, state, txtFileName);
-    Playback playback(list, state, player);
-    ListHistory history(list, state);
-    ScriptedProgress progress;
-    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program, history, progress);
+    PlaylistSession session(SessionServices{messages, dialog, progress, program, search, player, txtFileName});
+    DocumentState &state = session.state();
+    EntryList &list = session.list();
+    Playback &playback = session.playback();
 
     QList<int> advancedTo;
     QStringList sources;
@@ -114,16 +115,16 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         // unobserved.
         if (advancedTo.size() == 3)
             return;
-        playback.mpPlayer_EndOfStream(result);
-        advancedTo << state.intPlayIndex;
+        playback.playNextAfterEnd(result);
+        advancedTo << state.playIndex;
         sources << player.source();
     });
 
     dialog.choices.enqueue(playlist);
-    commands.MenuFileOpen();
+    session.open();
     QCOMPARE(txtFileName.text(), playlist);
     QCOMPARE(list.count(), 3);
-    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(state.playIndex, 0);
     QCOMPARE(player.source(), wavs.at(0));
     QVERIFY(messages.asked.isEmpty());
 
@@ -159,7 +160,7 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     QStringList reports;
     QStringList sources;
     auto report = [&](const QString &what) {
-        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.intPlayIndex);
+        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.playIndex);
         sources << window.player.source();
         // Nine reports are the whole story; the player then stops.
         if (reports.size() == 9) {
@@ -170,13 +171,13 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     };
     window.player.setEndOfStreamHandler([&](qint32 result) {
         if (report("end"))
-            window.playback.mpPlayer_EndOfStream(result);
+            window.playback.playNextAfterEnd(result);
     });
-    window.player.setStartedHandler([&] { window.playback.mpPlayer_Started(); });
+    window.player.setStartedHandler([&] { window.playback.itemStarted(); });
     window.player.setFailureHandler([&](const QString &why) {
         QVERIFY(why.startsWith("Can't play: "));
         if (report("failed"))
-            window.playback.mpPlayer_Error(why);
+            window.playback.playNextAfterFailure(why);
     });
 
     window.open(playlist);
@@ -221,7 +222,7 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     window.player.setFailureHandler([&](const QString &why) {
         deepest = qMax(deepest, ++depth);
         ++failures;
-        window.playback.mpPlayer_Error(why);
+        window.playback.playNextAfterFailure(why);
         --depth;
     });
     window.open(playlist);
@@ -231,7 +232,7 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     QTest::qWait(300);
     QCOMPARE(failures, int(entries.size()));
     QCOMPARE(deepest, 1);
-    QCOMPARE(window.state.intPlayIndex, int(entries.size()) - 1);
+    QCOMPARE(window.state.playIndex, int(entries.size()) - 1);
     QCOMPARE(window.player.source(), QDir(dir.path()).filePath(entries.last()));
     QVERIFY(window.player.errorText().startsWith("Can't play: "));
     QVERIFY(window.list.isMarked(int(entries.size()) - 1));
