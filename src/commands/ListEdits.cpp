@@ -170,21 +170,30 @@ RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(l
 
 qint64 RemoveEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + bytesOf(m_removed);
+    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_removedText.capacity()) * qint64(sizeof(QChar))
+           + qint64(m_removedEnds.capacity()) * qint64(sizeof(qsizetype));
 }
 
 void RemoveEntries::undoEntries()
 {
     const QStringList kept = textsOf(m_list);
     const int n = int(m_marksBefore.size());
-    Q_ASSERT(kept.size() + m_removed.size() == n);
+    Q_ASSERT(kept.size() + m_removedEnds.size() == n);
     QStringList texts;
     texts.reserve(n);
     int nextKept = 0;
     int nextRemoved = 0;
-    for (int i = 0; i < n; ++i)
-        texts.append(m_marksBefore.testBit(i) ? m_removed[nextRemoved++] : kept[nextKept++]);
-    m_removed = QStringList();
+    for (int i = 0; i < n; ++i) {
+        if (!m_marksBefore.testBit(i)) {
+            texts.append(kept[nextKept++]);
+            continue;
+        }
+        const qsizetype begin = nextRemoved == 0 ? 0 : m_removedEnds[nextRemoved - 1];
+        texts.append(m_removedText.mid(begin, m_removedEnds[nextRemoved] - begin));
+        ++nextRemoved;
+    }
+    m_removedText = QString();
+    m_removedEnds = QVector<qsizetype>();
     m_list.clear();
     m_list.appendAll(texts);
     setMarks(m_list, m_marksBefore);
@@ -193,10 +202,28 @@ void RemoveEntries::undoEntries()
 void RemoveEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
-    m_removed.clear();
-    for (int i = 0; i < m_list.count(); ++i) {
-        if (m_marksBefore.testBit(i))
-            m_removed.append(m_list.text(i));
+    const int n = m_list.count();
+    qsizetype size = 0;
+    int removed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_marksBefore.testBit(i)) {
+            size += m_list.textView(i).size();
+            ++removed;
+        }
+    }
+    m_removedText.clear();
+    m_removedText.reserve(size);
+    m_removedEnds.clear();
+    m_removedEnds.reserve(removed);
+    for (int i = 0; i < n; ++i) {
+        if (!m_marksBefore.testBit(i))
+            continue;
+        const EntryText text = m_list.textView(i);
+        if (text.isLatin1())
+            m_removedText.append(text.latin1());
+        else
+            m_removedText.append(text.utf16());
+        m_removedEnds.append(m_removedText.size());
     }
     setMarks(m_list, m_marksBefore);
     m_list.removeMarked();

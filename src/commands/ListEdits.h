@@ -103,7 +103,11 @@ protected:
     void redoEntries() override;
 
 private:
-    QStringList m_removed; // while done
+    // While done: the removed entries' texts one after the other, and where
+    // each ends. One block rather than a string per entry, since Remove of
+    // every other entry of a long list removes thousands.
+    QString m_removedText;
+    QVector<qsizetype> m_removedEnds;
 };
 
 // Clear: every entry goes, and the list counts as empty.

@@ -165,6 +165,10 @@ void TestListHistory::undoAndRedoEachCommand_data()
     QTest::newRow("Up") << opened << "Up" << "[B], A, [D], C, E|Mue" << true;
     QTest::newRow("Down") << opened << "Down" << "A, C, [B], E, [D]|Mue" << true;
     QTest::newRow("Remove") << opened << "Remove" << "A, C, E|Mue" << true;
+    // Kept apart from the list while removed: texts beyond Latin-1 and empty
+    // ones must come back exactly.
+    QTest::newRow("Remove, texts of every kind")
+        << QString::fromUtf8("[\u03a9/\u0431.mp3], A, [], [\u00fc], B, [x\U0001F3B5]|mue") << "Remove" << "A, B|Mue" << true;
     QTest::newRow("Clear") << opened << "Clear" << "|MuE" << true;
     // Adding plays the last file added, which changes the marks too.
     QTest::newRow("Add") << opened << "Add" << "A, B, C, D, E, /m/x.wav, [/m/y.wav]|Mue" << true;
