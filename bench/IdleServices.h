@@ -1,8 +1,11 @@
 #pragma once
 
 #include "commands/FolderSearchPrompt.h"
+#include "commands/PlaylistSession.h"
+#include "document/TextBox.h"
 #include "platform/FileDialogControl.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramControl.h"
 #include "platform/WorkProgress.h"
 #include "support/FakePlayers.h"
 
@@ -31,7 +34,7 @@ public:
 
 class IdleSearch : public FolderSearchPrompt {
 public:
-    int DoSearch() override { return 0; }
+    FoundEntries DoSearch() override { return {}; }
 };
 
 class IdleProgress : public WorkProgress {
@@ -39,4 +42,21 @@ public:
     void begin(const QString &) override {}
     bool advance(qint64, qint64) override { return true; }
     void end() override {}
+};
+
+class IdleProgram : public ProgramControl {
+public:
+    void End() override {}
+};
+
+// A session over these stand-ins, as the window makes one.
+struct IdleSession {
+    IdleDialog dialog;
+    IdleMessages messages;
+    SilentPlayer player;
+    IdleSearch search;
+    IdleProgress progress;
+    IdleProgram program;
+    PlainTextBox fileName;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, fileName}};
 };

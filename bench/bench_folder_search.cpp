@@ -115,7 +115,9 @@ void BM_FolderSearch(benchmark::State &state)
     view.setEntryList(&list);
     view.resize(491, 316);
     view.show();
-    FolderSearchDialog dialog(list);
+    FolderSearchDialog dialog;
+    // As the Search command appends what the dialog found.
+    QObject::connect(&dialog, &FolderSearchDialog::entriesFound, &list, &EntryList::appendAll);
     for (auto _ : state) {
         state.PauseTiming();
         list.clear();

@@ -9,16 +9,11 @@
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
-#include "commands/ListEditing.h"
-#include "document/DocumentState.h"
+#include "commands/PlaylistSession.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
-#include "document/TextBox.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
-#include "platform/FileDialogControl.h"
-#include "platform/MessageBoxes.h"
-#include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
 #include <QApplication>
@@ -35,49 +30,32 @@ namespace {
 constexpr int kSmall = 32767;
 constexpr int kLarge = 1000000;
 
-// Counts messages instead of showing them: none is expected.
-class CountedMessages : public MessageBoxes {
-public:
-    int shown = 0;
-    int MsgBox(const QString &, int, const QString &) override
-    {
-        ++shown;
-        return Ok;
-    }
-};
-
-// The main window's pieces that the commands touch: the entry list in a
-// shown view, the hidden scratch list, the playlist file.
+// The session the commands run in, its entry list in a shown view, and the
+// playlist file read and written straight.
 struct Window {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
-    PlainTextBox txtFileName;
-    CountedMessages messages;
-    IdleDialog dialog;
-    SilentPlayer player;
-    PlaylistFile file{list, state, txtFileName};
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
+    IdleSession idle;
+    PlaylistSession &session = idle.session;
+    EntryList &list = session.list();
+    PlaylistFile file{list};
+    // Reads that failed; none is expected.
+    int failures = 0;
     EntryListView view;
-    EntryListView scratchView;
 
     Window()
     {
         view.setEntryList(&list);
         view.resize(491, 316);
         view.show();
-        scratchView.setEntryList(&scratch);
-        scratchView.hide();
         QApplication::processEvents();
     }
 
-    // Opens the playlist at path, laid out and painted.
+    // Opens the playlist at path, laid out and painted, with nothing in the
+    // history.
     void open(const QString &path)
     {
-        state.strCurrentFile = path;
-        if (!file.ReadFile().ok())
-            ++messages.shown; // counted as the message the commands would show
+        session.history().clear();
+        if (!file.ReadFile(path).ok())
+            ++failures;
         QApplication::processEvents();
     }
 
@@ -105,12 +83,12 @@ void BM_Open(benchmark::State &state)
     Window &w = window();
     for (auto _ : state)
         w.open(samplePaths.at(n));
-    if (w.list.count() != n || w.messages.shown != 0)
+    if (w.list.count() != n || w.failures != 0)
         state.SkipWithError("the playlist did not open");
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-using Command = void (ListEditing::*)();
+using Command = void (PlaylistSession::*)();
 
 void runCommand(benchmark::State &state, Command command)
 {
@@ -122,24 +100,23 @@ void runCommand(benchmark::State &state, Command command)
         w.markEveryOther();
         QApplication::processEvents();
         state.ResumeTiming();
-        (w.editing.*command)();
+        (w.session.*command)();
         QApplication::processEvents();
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
 
-void BM_Up(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedUp); }
-void BM_Down(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedDown); }
-void BM_Remove(benchmark::State &s) { runCommand(s, &ListEditing::RemoveSelected); }
+void BM_Up(benchmark::State &s) { runCommand(s, &PlaylistSession::moveUp); }
+void BM_Down(benchmark::State &s) { runCommand(s, &PlaylistSession::moveDown); }
+void BM_Remove(benchmark::State &s) { runCommand(s, &PlaylistSession::removeMarked); }
 
 void BM_Save(benchmark::State &state)
 {
     const int n = int(state.range(0));
     Window &w = window();
     w.open(samplePaths.at(n));
-    w.state.strCurrentFile = savePath;
     for (auto _ : state) {
-        if (!w.file.WriteFile().ok()) {
+        if (!w.file.WriteFile(savePath).ok()) {
             state.SkipWithError("saving failed");
             return;
         }

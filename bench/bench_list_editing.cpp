@@ -5,12 +5,8 @@
 #include "IdleServices.h"
 #include "RatioReporter.h"
 
-#include "commands/ListEditing.h"
-#include "document/DocumentState.h"
+#include "commands/PlaylistSession.h"
 #include "document/EntryList.h"
-#include "platform/FileDialogControl.h"
-#include "platform/MessageBoxes.h"
-#include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
 #include <QApplication>
@@ -24,33 +20,27 @@ namespace {
 
 enum class Marks { None, EveryOther, RunOf10000 };
 
-// The main window's pieces that the commands touch: the entry list in a
-// shown view, the hidden scratch list in its own view.
+// The session the commands run in, its entry list in a shown view.
 struct Window {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
-    IdleDialog dialog;
-    IdleMessages messages;
-    SilentPlayer player;
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
+    IdleSession idle;
+    PlaylistSession &session = idle.session;
+    EntryList &list = session.list();
     EntryListView view;
-    EntryListView scratchView;
 
     Window()
     {
         view.setEntryList(&list);
         view.resize(491, 316);
         view.show();
-        scratchView.setEntryList(&scratch);
-        scratchView.hide();
     }
 
     void settle() { QCoreApplication::processEvents(); }
 
+    // The list as a fresh open leaves it, with the marks given, and nothing
+    // in the history.
     void load(const QStringList &texts, Marks marks)
     {
+        session.history().clear();
         EntryListBatch batch(list);
         list.clear();
         for (const QString &text : texts)
@@ -90,7 +80,7 @@ Window &window()
     return *g_window;
 }
 
-using Command = void (ListEditing::*)();
+using Command = void (PlaylistSession::*)();
 
 void runCommand(benchmark::State &state, Command command, Marks marks)
 {
@@ -101,7 +91,7 @@ void runCommand(benchmark::State &state, Command command, Marks marks)
         w.load(texts, marks);
         w.settle();
         state.ResumeTiming();
-        (w.editing.*command)();
+        (w.session.*command)();
         w.settle();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -127,12 +117,12 @@ void BM_ClearAndAppend(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
-void BM_Up_EveryOther(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedUp, Marks::EveryOther); }
-void BM_Down_EveryOther(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedDown, Marks::EveryOther); }
-void BM_Remove_EveryOther(benchmark::State &s) { runCommand(s, &ListEditing::RemoveSelected, Marks::EveryOther); }
-void BM_Up_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedUp, Marks::RunOf10000); }
-void BM_Down_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::MoveSelectedDown, Marks::RunOf10000); }
-void BM_Remove_RunOf10000(benchmark::State &s) { runCommand(s, &ListEditing::RemoveSelected, Marks::RunOf10000); }
+void BM_Up_EveryOther(benchmark::State &s) { runCommand(s, &PlaylistSession::moveUp, Marks::EveryOther); }
+void BM_Down_EveryOther(benchmark::State &s) { runCommand(s, &PlaylistSession::moveDown, Marks::EveryOther); }
+void BM_Remove_EveryOther(benchmark::State &s) { runCommand(s, &PlaylistSession::removeMarked, Marks::EveryOther); }
+void BM_Up_RunOf10000(benchmark::State &s) { runCommand(s, &PlaylistSession::moveUp, Marks::RunOf10000); }
+void BM_Down_RunOf10000(benchmark::State &s) { runCommand(s, &PlaylistSession::moveDown, Marks::RunOf10000); }
+void BM_Remove_RunOf10000(benchmark::State &s) { runCommand(s, &PlaylistSession::removeMarked, Marks::RunOf10000); }
 // A drag of the marked entries to the middle of the list.
 void BM_MoveTo_EveryOther(benchmark::State &s)
 {
@@ -144,7 +134,7 @@ void BM_MoveTo_EveryOther(benchmark::State &s)
         w.load(texts, Marks::EveryOther);
         w.settle();
         s.ResumeTiming();
-        w.editing.MoveSelectedTo(row);
+        w.session.moveMarkedTo(row);
         w.settle();
     }
     s.SetItemsProcessed(s.iterations() * s.range(0));

@@ -10,10 +10,8 @@
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
-#include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
-#include "document/TextBox.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlsFormat.h"
@@ -33,9 +31,7 @@ constexpr int kEntries = 32767;
 struct Window {
     EntryList list;
     EntryListView view;
-    DocumentState state;
-    PlainTextBox txtFileName;
-    PlaylistFile file{list, state, txtFileName};
+    PlaylistFile file{list};
 
     Window()
     {
@@ -48,10 +44,9 @@ struct Window {
 
 void openIntoView(benchmark::State &state, Window &window, const QString &path)
 {
-    window.state.strCurrentFile = path;
     bool read = true;
     for (auto _ : state) {
-        read = window.file.ReadFile().ok() && read;
+        read = window.file.ReadFile(path).ok() && read;
         // The view lays the new rows out and paints them.
         QApplication::processEvents();
     }
@@ -77,9 +72,8 @@ void readAlone(benchmark::State &state, const PlaylistFormat &format, const QStr
 
 void saveThroughWriteFile(benchmark::State &state, Window &window, const QString &path)
 {
-    window.state.strCurrentFile = path;
     for (auto _ : state) {
-        if (!window.file.WriteFile().ok()) {
+        if (!window.file.WriteFile(path).ok()) {
             state.SkipWithError("saving failed");
             return;
         }

@@ -1,22 +1,15 @@
 // The undo history at the largest list: 100 moves of marked entries on
-// 32767 entries, recorded as the Edit commands record them, then all 100
-// undone; against the same 100 moves alone, and against the moves without
-// any history. Also what the history keeps per step: as the steps count it,
+// 32767 entries, pushed onto the history as the Edit commands push them,
+// then all 100 undone; against the same 100 moves alone, and against the
+// moves made without any history. Also what the history keeps per step: as the steps count it,
 // and as the heap grows while they are recorded (glibc only).
 
 #include "IdleServices.h"
 #include "RatioReporter.h"
 
-#include "commands/EditCommands.h"
-#include "commands/FolderSearchPrompt.h"
-#include "commands/ListEditing.h"
-#include "commands/ListHistory.h"
-#include "document/DocumentState.h"
+#include "commands/ListEdits.h"
+#include "commands/PlaylistSession.h"
 #include "document/EntryList.h"
-#include "platform/FileDialogControl.h"
-#include "platform/MessageBoxes.h"
-#include "platform/WorkProgress.h"
-#include "playback/Playback.h"
 #include "ui/EntryListView.h"
 
 #include <QApplication>
@@ -34,30 +27,19 @@ namespace {
 
 constexpr int kMoves = 100;
 
-// The main window's pieces the Edit commands touch, the entry list shown.
+// The session the Edit commands run in, its entry list shown.
 struct Window {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
-    IdleDialog dialog;
-    IdleMessages messages;
-    SilentPlayer player;
-    IdleSearch search;
-    IdleProgress progress;
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
-    ListHistory history{list, state};
-    EditCommands edit{state, list, editing, search, messages, history, progress};
+    IdleSession idle;
+    PlaylistSession &session = idle.session;
+    EntryList &list = session.list();
+    QUndoStack &history = session.history();
     EntryListView view;
-    EntryListView scratchView;
 
     Window()
     {
         view.setEntryList(&list);
         view.resize(491, 316);
         view.show();
-        scratchView.setEntryList(&scratch);
-        scratchView.hide();
     }
 
     void settle() { QCoreApplication::processEvents(); }
@@ -72,26 +54,29 @@ struct Window {
             for (int i = 0; i < list.count(); i += 50)
                 list.setMarked(i, true);
         }
-        history.startAfresh();
+        history.clear();
         settle();
     }
 
     // The moves: Up, Down and drags to places spread over the list. The
     // first drag gathers the marked entries into one block; the moves after
-    // it move that block.
+    // it move that block. Unrecorded, the move is made as its command's redo
+    // makes it, and kept nowhere.
     void move(int k, bool recorded)
     {
         const int row = (k * 7919) % (list.count() + 1);
-        switch (k % 3) {
-        case 0:
-            recorded ? edit.Up() : editing.MoveSelectedUp();
-            break;
-        case 1:
-            recorded ? edit.Down() : editing.MoveSelectedDown();
-            break;
-        default:
-            recorded ? edit.MoveTo(row) : editing.MoveSelectedTo(row);
-            break;
+        const MoveKind kind = k % 3 == 0 ? MoveKind::Up : k % 3 == 1 ? MoveKind::Down : MoveKind::ToRow;
+        if (recorded) {
+            if (kind == MoveKind::Up)
+                session.moveUp();
+            else if (kind == MoveKind::Down)
+                session.moveDown();
+            else
+                session.moveMarkedTo(row);
+        } else {
+            MoveEntries move(list, session.state(), kind, row);
+            if (!move.keepsEveryEntryInPlace())
+                move.redo();
         }
         settle();
     }
@@ -139,9 +124,9 @@ void countStepMemory(benchmark::State &state, const QStringList &texts)
         w.move(k, true);
     // The heap with the steps, then without them: the list is the same.
     const qint64 heapWithSteps = heapInUse();
-    const qint64 stepBytes = w.history.bytesHeld();
-    const int steps = w.history.stack().count();
-    w.history.startAfresh();
+    const qint64 stepBytes = bytesHeld(w.history);
+    const int steps = w.history.count();
+    w.history.clear();
     const qint64 heapWithoutSteps = heapInUse();
     qint64 textBytes = 0;
     for (const QString &text : texts)
@@ -167,12 +152,12 @@ void runMoves(benchmark::State &state, bool recorded, bool undo)
             w.move(k, recorded);
         if (undo) {
             for (int k = 0; k < kMoves; ++k) {
-                w.edit.Undo();
+                w.session.undo();
                 w.settle();
             }
         }
     }
-    if (undo && w.history.stack().canUndo())
+    if (undo && w.history.canUndo())
         state.SkipWithError("not every move was undone");
 }
 

@@ -1,13 +1,16 @@
 #pragma once
 
-// The folder search dialog as the Search command sees it. The dialog appends
-// what the user found to the entry list itself (see FoundFiles.h).
+#include "commands/FoundFiles.h"
+
+// The folder search dialog as the Search command sees it: the dialog lists
+// the folder, and the command appends what it found.
 class FolderSearchPrompt {
 public:
     virtual ~FolderSearchPrompt() = default;
 
-    // Shows the dialog modally; returns when it has closed, with the number
-    // of files found that were left out because a playlist cannot hold
-    // their names.
-    virtual int DoSearch() = 0;
+    // Shows the dialog modally; returns when it has closed, with the entries
+    // the user's search found (none when the user cancelled or stopped it)
+    // and the number of files left out because a playlist cannot hold their
+    // names.
+    virtual FoundEntries DoSearch() = 0;
 };

@@ -1,26 +1,23 @@
 #include "commands/FoundFiles.h"
 
 #include "commands/PlaylistNames.h"
-#include "document/EntryList.h"
 #include "platform/FolderEnumerator.h"
 #include "platform/PathSeparator.h"
 
 #include <QFileInfo>
 
-int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames)
+FoundEntries foundEntries(const QString &folder, const QStringList &fileNames)
 {
-    QStringList entries;
-    entries.reserve(fileNames.size());
-    int leftOut = 0;
+    FoundEntries found;
+    found.entries.reserve(fileNames.size());
     for (const QString &name : fileNames) {
         QString entry = folder + name;
         if (playlistCanHold(entry))
-            entries << std::move(entry);
+            found.entries << std::move(entry);
         else
-            ++leftOut;
+            ++found.leftOut;
     }
-    lstPlayList.appendAll(entries);
-    return leftOut;
+    return found;
 }
 
 bool droppedFiles(const QStringList &paths, QStringList &files, const FolderEnumerator::Progress &progress)

@@ -5,13 +5,17 @@
 #include <QString>
 #include <QStringList>
 
-class EntryList;
+// What a folder search found: the entries to append, in order, and how
+// many files were left out because a playlist cannot hold their names.
+struct FoundEntries {
+    QStringList entries;
+    int leftOut = 0;
+};
 
-// The search's appending: every file name found in the folder becomes one
-// entry, the folder text followed by the name, appended in the order given
-// and in one insertion, so the views are told once. Files whose names a
-// playlist cannot hold are left out; returns how many.
-int appendFoundFiles(EntryList &lstPlayList, const QString &folder, const QStringList &fileNames);
+// Every file name found in the folder becomes one entry, the folder text
+// followed by the name, in the order given. Files whose names a playlist
+// cannot hold are left out and counted.
+FoundEntries foundEntries(const QString &folder, const QStringList &fileNames);
 
 // The files a drop of paths stands for, in order: a file as it is, a folder
 // as the entries the search makes of its plain files with "*.*". Progress is

@@ -12,7 +12,9 @@ int endOfRun(const QBitArray &marks, int i)
     return j;
 }
 
-// The same walk as MoveSelectedUp, over indexes.
+// Up: the walk over the marks, entry by entry. An unmarked entry stays for
+// now; a run takes the place of the single entry above it, which follows the
+// run. A run at the top stays.
 QVector<int> upOrder(const QBitArray &marks)
 {
     const int n = int(marks.size());
@@ -37,7 +39,9 @@ QVector<int> upOrder(const QBitArray &marks)
     return order;
 }
 
-// The same walk as MoveSelectedDown, over indexes.
+// Down: the entry below a run goes first, then the run. The walk stops one
+// short of the last entry, which comes last unless a run took it along; a
+// run at the bottom stays.
 QVector<int> downOrder(const QBitArray &marks)
 {
     const int n = int(marks.size());

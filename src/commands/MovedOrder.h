@@ -15,8 +15,9 @@ enum class MoveKind {
 // ToRow, row is the place in the list before the move (0 to its count) in
 // front of which the block lands.
 //
-// The history keeps a move as its marks and recomputes this, rather than
-// keeping the texts it moved. Linear in the number of entries.
+// The one computation of every move: Up, Down and a drag reorder the list by
+// it, and undo reorders it back, so a step keeps only the marks rather than
+// the texts it moved. Linear in the number of entries.
 QVector<int> movedOrder(const QBitArray &marks, MoveKind kind, int row = 0);
 
 // Whether an order leaves every entry where it was.

@@ -93,14 +93,30 @@ void EntryList::resetContents(Change change)
 void EntryList::reorder(const QVector<int> &order)
 {
     Q_ASSERT(order.size() == count());
-    EntryStore reordered;
+    rebuildFrom(order);
+}
+
+void EntryList::removeMarked()
+{
+    QVector<int> kept;
+    kept.reserve(count() - m_markedCount);
+    for (int i = 0; i < count(); ++i) {
+        if (!m_store.isMarked(i))
+            kept.append(i);
+    }
+    rebuildFrom(kept);
+}
+
+void EntryList::rebuildFrom(const QVector<int> &rows)
+{
+    EntryStore rebuilt;
     qsizetype bytes = 0;
-    for (const int from : order)
+    for (const int from : rows)
         bytes += EntryStore::bytesNeeded(m_store.view(from));
-    reordered.reserveFor(order.size(), bytes);
-    for (const int from : order)
-        reordered.appendReserved(m_store.view(from));
-    replaceAll(std::move(reordered));
+    rebuilt.reserveFor(rows.size(), bytes);
+    for (const int from : rows)
+        rebuilt.appendReserved(m_store.view(from));
+    replaceAll(std::move(rebuilt));
 }
 
 bool EntryList::isMarked(int index) const

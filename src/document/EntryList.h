@@ -87,6 +87,9 @@ public:
     // place p, for every place, each entry once. The marks and the current
     // entry go. Views are told once.
     void reorder(const QVector<int> &order);
+    // Drops every marked entry in one rebuild: the others keep their order,
+    // none is marked or current. Views are told once.
+    void removeMarked();
 
 signals:
     void currentChanged(int current);
@@ -99,6 +102,9 @@ private:
     template <typename Change>
     void resetContents(Change change);
     void notifyRows(int first, int last);
+    // Makes the entries at rows, in that order, the whole list, by one
+    // replaceAll().
+    void rebuildFrom(const QVector<int> &rows);
 
     EntryStore m_store;
     int m_markedCount = 0;

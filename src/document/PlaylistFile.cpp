@@ -1,8 +1,6 @@
 #include "document/PlaylistFile.h"
 
-#include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/TextBox.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistFormat.h"
 #include "platform/SafeFileSave.h"
@@ -51,36 +49,33 @@ bool openForReading(QFile &file, QString &reason)
 
 } // namespace
 
-PlaylistFile::PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName)
-    : m_list(lstPlayList), m_state(state), m_txtFileName(txtFileName)
+PlaylistFile::PlaylistFile(EntryList &list) : m_list(list)
 {
 }
 
-PlaylistFileResult PlaylistFile::ReadFile(const PlaylistReadProgress &progress)
+PlaylistFileResult PlaylistFile::ReadFile(const QString &path, const PlaylistReadProgress &progress)
 {
-    QFile file(m_state.strCurrentFile);
+    QFile file(path);
     QString reason;
     if (!openForReading(file, reason)) {
         m_list.clear();
-        m_txtFileName.setText(m_state.strCurrentFile);
         return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, reason);
     }
     // The list the user sees stays whole while a long read shows its
     // progress, and stays as it was when the user stops the read.
-    const PlaylistReadResult result = readPlaylistInto(m_list, file, PlaylistFormat::forPath(m_state.strCurrentFile), progress);
+    const PlaylistReadResult result = readPlaylistInto(m_list, file, PlaylistFormat::forPath(path), progress);
     if (result.outcome == PlaylistReadResult::Stopped)
         return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
-    m_txtFileName.setText(m_state.strCurrentFile);
     if (!result.finished())
         return PlaylistFileResult::failed(PlaylistFileResult::Status::ReadFailed, result.reason);
     return {};
 }
 
-PlaylistFileResult PlaylistFile::WriteFile()
+PlaylistFileResult PlaylistFile::WriteFile(const QString &path)
 {
     QString reason;
     const EntryListSource entries(m_list);
-    if (saveEntries(m_state.strCurrentFile, entries, reason))
+    if (saveEntries(path, entries, reason))
         return {};
     return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, reason);
 }

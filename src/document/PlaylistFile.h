@@ -8,29 +8,25 @@
 class EntryList;
 class PlaylistFormat;
 class QIODevice;
-class TextBox;
-struct DocumentState;
 
-// Reads the playlist file named by strCurrentFile into the entry list, and
-// writes the entry list back to it, in the format the path chooses. It tells
-// the user nothing and changes no document state: the result says how it
-// went.
+// Reads a playlist file into the entry list, and writes the entry list to
+// one, in the format the path chooses. It tells the user nothing and changes
+// no document state: the result says how it went.
 class PlaylistFile : public PlaylistStore {
 public:
-    PlaylistFile(EntryList &lstPlayList, const DocumentState &state, TextBox &txtFileName);
+    explicit PlaylistFile(EntryList &list);
 
-    // Replaces the entry list with the file's entries and shows the path.
-    // When reading fails part of the way, the entries read before stay. When
-    // progress asks to stop, nothing changes.
-    PlaylistFileResult ReadFile(const PlaylistReadProgress &progress = {}) override;
+    // Replaces the entry list with the file's entries. When reading fails
+    // part of the way, the entries read before stay; when the file cannot be
+    // opened, the list is emptied. When progress asks to stop, nothing
+    // changes.
+    PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &progress = {}) override;
     // Writes every entry to the file. When that fails, the file that was
     // there is left as it was.
-    PlaylistFileResult WriteFile() override;
+    PlaylistFileResult WriteFile(const QString &path) override;
 
 private:
     EntryList &m_list;
-    const DocumentState &m_state;
-    TextBox &m_txtFileName;
 };
 
 // The entry list as the writers of the formats see it.

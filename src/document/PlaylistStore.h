@@ -29,11 +29,10 @@ class PlaylistStore {
 public:
     virtual ~PlaylistStore() = default;
 
-    // Replaces the entry list with the entries of the file named by the
-    // current path, and shows that path. Progress is told as the file is
-    // read; when it asks to stop, the list and the path shown stay as they
-    // were.
-    virtual PlaylistFileResult ReadFile(const PlaylistReadProgress &progress) = 0;
-    // Writes every entry to the file named by the current path.
-    virtual PlaylistFileResult WriteFile() = 0;
+    // Replaces the entry list with the entries of the file at path, in the
+    // format the path chooses. Progress is told as the file is read; when it
+    // asks to stop, the list stays as it was.
+    virtual PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &progress) = 0;
+    // Writes every entry to the file at path, in the format the path chooses.
+    virtual PlaylistFileResult WriteFile(const QString &path) = 0;
 };

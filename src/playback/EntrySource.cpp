@@ -30,9 +30,9 @@ QString localPath(const QString &entry, const QString &baseFolder)
 
 QString entryBaseFolder(const DocumentState &state)
 {
-    if (state.blnUntitled || state.strCurrentFile.isEmpty())
+    if (state.untitled || state.currentFile.isEmpty())
         return QDir::currentPath();
-    return QFileInfo(state.strCurrentFile).absolutePath();
+    return QFileInfo(state.currentFile).absolutePath();
 }
 
 QString entrySource(const QString &entry, const QString &baseFolder)

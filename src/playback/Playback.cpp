@@ -5,22 +5,22 @@
 #include "playback/EntrySource.h"
 #include "playback/MediaPlayerControl.h"
 
-Playback::Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer)
-    : m_list(lstPlayList), m_state(state), m_player(mpPlayer)
+Playback::Playback(EntryList &list, DocumentState &state, MediaPlayerControl &player)
+    : m_list(list), m_state(state), m_player(player)
 {
 }
 
-void Playback::PlayFile(int intIndex)
+void Playback::play(int index)
 {
     // Whoever plays an entry starts a new round: the entries that failed
     // before get their chance again.
     m_failuresInRow = 0;
-    playEntry(intIndex);
+    playEntry(index);
 }
 
-void Playback::playEntry(int intIndex)
+void Playback::playEntry(int index)
 {
-    if (intIndex < 0 || intIndex >= m_list.count())
+    if (index < 0 || index >= m_list.count())
         return;
 
     // With several entries selected every one is deselected; with exactly
@@ -34,42 +34,42 @@ void Playback::playEntry(int intIndex)
     }
 
     // The source is set before the entry is selected.
-    m_player.setSource(entrySource(m_list.text(intIndex), entryBaseFolder(m_state)));
-    m_list.setMarked(intIndex, true);
+    m_player.setSource(entrySource(m_list.text(index), entryBaseFolder(m_state)));
+    m_list.setMarked(index, true);
 }
 
-void Playback::lstPlayList_DblClick()
+void Playback::playCurrentEntry()
 {
-    m_state.intPlayIndex = m_list.current();
-    PlayFile(m_state.intPlayIndex);
+    m_state.playIndex = m_list.current();
+    play(m_state.playIndex);
 }
 
-void Playback::mpPlayer_EndOfStream()
+void Playback::playNextAfterEnd()
 {
     if (m_list.count() <= 0) {
         m_player.setSource(QString());
         return;
     }
-    m_state.intPlayIndex = m_state.intPlayIndex + 1;
-    if (m_state.intPlayIndex >= m_list.count())
-        m_state.intPlayIndex = 0;
-    PlayFile(m_state.intPlayIndex);
+    m_state.playIndex = m_state.playIndex + 1;
+    if (m_state.playIndex >= m_list.count())
+        m_state.playIndex = 0;
+    play(m_state.playIndex);
 }
 
-void Playback::mpPlayer_Started()
+void Playback::itemStarted()
 {
     m_failuresInRow = 0;
 }
 
-void Playback::mpPlayer_Error()
+void Playback::playNextAfterFailure()
 {
     ++m_failuresInRow;
     // A full round of failures: nothing in the list plays now, and trying
     // again would only go round for ever.
     if (m_list.count() <= 0 || m_failuresInRow >= m_list.count())
         return;
-    m_state.intPlayIndex = m_state.intPlayIndex + 1;
-    if (m_state.intPlayIndex >= m_list.count())
-        m_state.intPlayIndex = 0;
-    playEntry(m_state.intPlayIndex);
+    m_state.playIndex = m_state.playIndex + 1;
+    if (m_state.playIndex >= m_list.count())
+        m_state.playIndex = 0;
+    playEntry(m_state.playIndex);
 }

@@ -11,32 +11,33 @@ struct DocumentState;
 // the next.
 class Playback {
 public:
-    Playback(EntryList &lstPlayList, DocumentState &state, MediaPlayerControl &mpPlayer);
+    Playback(EntryList &list, DocumentState &state, MediaPlayerControl &player);
 
-    // Plays entry intIndex: clears the selection, hands the entry to the
+    // Plays entry index: clears the selection, hands the entry to the
     // player, then selects the entry. Does nothing for an index that names
-    // no entry. Never changes intPlayIndex. The entry's text stays as it
+    // no entry. Never changes playIndex. The entry's text stays as it
     // is; a relative path is handed on taken from the playlist's folder
     // (see entrySource).
-    void PlayFile(int intIndex);
+    void play(int index);
 
-    // The user double-clicked the entry list.
-    void lstPlayList_DblClick();
+    // Plays the list's current entry, as a double-click on the list does.
+    void playCurrentEntry();
 
-    // The player finished its item.
-    void mpPlayer_EndOfStream();
+    // The player finished its item: the next entry plays, the first after
+    // the last.
+    void playNextAfterEnd();
 
     // The player's item began to play.
-    void mpPlayer_Started();
+    void itemStarted();
 
     // The player could not open or play its item. Playback moves on to the
     // next entry as at the end of an item, until every entry has failed
     // since an item last began to play; then it stops there, leaving the
     // last failure on show.
-    void mpPlayer_Error();
+    void playNextAfterFailure();
 
 private:
-    void playEntry(int intIndex);
+    void playEntry(int index);
 
     EntryList &m_list;
     DocumentState &m_state;

@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class EntryList;
 class FolderSearchDialog;
 struct DocumentState;
 
@@ -18,18 +17,21 @@ struct DocumentState;
 // likely lie, or in the home folder while there is no playlist file.
 class FolderSearch : public FolderSearchPrompt {
 public:
-    FolderSearch(EntryList &lstPlayList, const DocumentState &state);
+    FolderSearch();
     ~FolderSearch() override;
 
+    // The document whose folder a fresh dialog starts in; it must outlive
+    // this. The session that runs the search holds it, and is made after.
+    void followDocument(const DocumentState &state) { m_state = &state; }
+
     // Shows the dialog modally, with no owner window; returns when it has
-    // been hidden or closed. Found files are appended to the entry list.
-    int DoSearch() override;
+    // been hidden or closed.
+    FoundEntries DoSearch() override;
 
     // The folder a fresh dialog starts in.
     QString startFolder() const;
 
 private:
-    EntryList &m_list;
-    const DocumentState &m_state;
-    std::unique_ptr<FolderSearchDialog> m_frmSearch;
+    const DocumentState *m_state = nullptr;
+    std::unique_ptr<FolderSearchDialog> m_dialog;
 };

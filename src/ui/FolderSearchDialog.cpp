@@ -1,7 +1,6 @@
 #include "ui/FolderSearchDialog.h"
 
 #include "commands/FoundFiles.h"
-#include "document/EntryList.h"
 #include "platform/FolderEnumerator.h"
 #include "platform/PathSeparator.h"
 #include "ui/QtWorkProgress.h"
@@ -27,9 +26,8 @@ constexpr int kClientHeight = 6345;
 
 } // namespace
 
-FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress, const QString &startFolder)
+FolderSearchDialog::FolderSearchDialog(WorkProgress *progress, const QString &startFolder)
     : QDialog(nullptr),
-      m_list(lstPlayList),
       m_progress(serviceOr<QtWorkProgress>(progress, m_ownProgress, this))
 {
     // The classic form name, where accessibility tools and tests find the window.
@@ -43,13 +41,13 @@ FolderSearchDialog::FolderSearchDialog(EntryList &lstPlayList, WorkProgress *pro
     setSizeGripEnabled(false);
 
     buildControls(startFolder);
-    Form_Load();
+    fillControls();
 
     // Connected after loading: only the user's later changes run them.
-    connect(m_drvDrives, &QComboBox::currentIndexChanged, this, [this] { drvDrives_Change(); });
-    connect(m_dirDirectory, &DirectoryList::pathChanged, this, [this] { dirDirectory_Change(); });
-    connect(m_cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
-    connect(m_command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+    connect(m_drvDrives, &QComboBox::currentIndexChanged, this, [this] { showDriveFolders(); });
+    connect(m_dirDirectory, &DirectoryList::pathChanged, this, [this] { showChosenFolder(); });
+    connect(m_cmdOk, &QPushButton::clicked, this, [this] { searchChosenFolder(); });
+    connect(m_command1, &QPushButton::clicked, this, [this] { cancel(); });
 }
 
 FolderSearchDialog::~FolderSearchDialog() = default;
@@ -127,7 +125,7 @@ void FolderSearchDialog::buildControls(const QString &startFolder)
     setTabOrder(m_cmdOk, m_command1);
 }
 
-void FolderSearchDialog::Form_Load()
+void FolderSearchDialog::fillControls()
 {
     m_cboExtensions->setEditText(QStringLiteral("*.*"));
     m_cboExtensions->addItems({QStringLiteral("*.avi"), QStringLiteral("*.mpg"), QStringLiteral("*.dat"),
@@ -149,7 +147,7 @@ void FolderSearchDialog::endDirectoryTextWithSeparator()
         m_txtDirectory->setText(text + pathSeparator());
 }
 
-void FolderSearchDialog::drvDrives_Change()
+void FolderSearchDialog::showDriveFolders()
 {
     // A drive that cannot be opened leaves the folder where it was.
     m_dirDirectory->setPath(m_drvDrives->drive());
@@ -157,13 +155,13 @@ void FolderSearchDialog::drvDrives_Change()
     endDirectoryTextWithSeparator();
 }
 
-void FolderSearchDialog::dirDirectory_Change()
+void FolderSearchDialog::showChosenFolder()
 {
     m_txtDirectory->setText(m_dirDirectory->path());
     endDirectoryTextWithSeparator();
 }
 
-void FolderSearchDialog::cmdOk_Click()
+void FolderSearchDialog::searchChosenFolder()
 {
     endDirectoryTextWithSeparator();
     const QString folder = m_txtDirectory->text();
@@ -174,19 +172,21 @@ void FolderSearchDialog::cmdOk_Click()
         listed = FolderEnumerator::plainFiles(folder, m_cboExtensions->currentText(), names,
                                               [&watch](qint64 lookedAt) { return watch.advance(lookedAt, 0); });
     }
-    // Stopped by the user: nothing is appended.
+    // Stopped by the user: nothing is found.
     if (listed)
-        m_leftOut = appendFoundFiles(m_list, folder, names);
+        m_found = foundEntries(folder, names);
     hide();
+    if (listed)
+        emit entriesFound(m_found.entries);
 }
 
 int FolderSearchDialog::exec()
 {
-    m_leftOut = 0;
+    m_found = FoundEntries();
     return QDialog::exec();
 }
 
-void FolderSearchDialog::Command1_Click()
+void FolderSearchDialog::cancel()
 {
     hide();
 }

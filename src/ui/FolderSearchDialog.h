@@ -1,12 +1,13 @@
 #pragma once
 
+#include "commands/FoundFiles.h"
+
 #include <QDialog>
 
 #include <memory>
 
 class DirectoryList;
 class DriveList;
-class EntryList;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -14,9 +15,9 @@ class QPushButton;
 class WorkProgress;
 
 // The folder search dialog: the user picks a drive and a folder (or types a
-// folder) and a wildcard pattern, and "&Ok" appends every matching plain
-// file of that one folder to the entry list, as the folder text followed by
-// the file name.
+// folder) and a wildcard pattern, and "&Ok" finds every matching plain file
+// of that one folder, each as an entry of the folder text followed by the
+// file name, for the Search command to append.
 //
 // The dialog keeps no state beyond its controls. "&Ok" and "&Cancel" only
 // hide it, so a later showing finds everything as it was left; the close box
@@ -24,7 +25,7 @@ class WorkProgress;
 // time.
 //
 // Listing a very large folder shows its progress, and the user may stop it;
-// the list then stays as it was.
+// nothing is found then.
 class FolderSearchDialog : public QDialog {
     Q_OBJECT
 
@@ -32,8 +33,7 @@ public:
     // Without a progress of its own, the dialog shows a progress dialog over
     // itself. It starts in startFolder, or in the program's current folder
     // when none is given or it cannot be opened.
-    explicit FolderSearchDialog(EntryList &lstPlayList, WorkProgress *progress = nullptr,
-                                const QString &startFolder = QString());
+    explicit FolderSearchDialog(WorkProgress *progress = nullptr, const QString &startFolder = QString());
     ~FolderSearchDialog() override;
 
     // The controls, by their names.
@@ -44,14 +44,19 @@ public:
     QPushButton *cmdOk() const { return m_cmdOk; }
     QPushButton *Command1() const { return m_command1; }
 
-    // Shows the dialog modally; each showing counts its own left-out files.
+    // Shows the dialog modally; each showing finds afresh.
     int exec() override;
 
     // The user closed the window with its close box.
     bool unloaded() const { return m_unloaded; }
-    // Files the last showing found but left out, since a playlist cannot
-    // hold their names.
-    int leftOut() const { return m_leftOut; }
+    // What the last showing found, and the files it left out since a
+    // playlist cannot hold their names.
+    const FoundEntries &found() const { return m_found; }
+    int leftOut() const { return m_found.leftOut; }
+
+signals:
+    // "&Ok" found these entries, in order, as the dialog hides.
+    void entriesFound(const QStringList &entries);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -59,18 +64,17 @@ protected:
 
 private:
     void buildControls(const QString &startFolder);
-    void Form_Load();
-    void drvDrives_Change();
-    void dirDirectory_Change();
-    void cmdOk_Click();
-    void Command1_Click();
+    void fillControls();
+    void showDriveFolders();
+    void showChosenFolder();
+    void searchChosenFolder();
+    void cancel();
     void endDirectoryTextWithSeparator();
 
-    EntryList &m_list;
     std::unique_ptr<WorkProgress> m_ownProgress;
     WorkProgress &m_progress;
     bool m_unloaded = false;
-    int m_leftOut = 0;
+    FoundEntries m_found;
 
     QLabel *m_lblPath = nullptr;
     QLineEdit *m_txtDirectory = nullptr;

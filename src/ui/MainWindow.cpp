@@ -1,20 +1,15 @@
 #include "ui/MainWindow.h"
 
 #include "platform/AppInfo.h"
-#include "ui/ClassicFonts.h"
-#include "ui/DesignLayout.h"
-#include "ui/InjectedService.h"
-#include "ui/MainWindowAccessibility.h"
-#include "ui/Twips.h"
-#include "ui/AboutDialog.h"
-#include "ui/EntryListView.h"
 #include "ui/QtFileDialogControl.h"
 #include "ui/QtMessageBoxes.h"
 #include "ui/QtWorkProgress.h"
-#include "ui/ClassicFonts.h"
-#include "ui/EntryListView.h"
 #include "ui/AboutDialog.h"
+#include "ui/ClassicFonts.h"
+#include "ui/DesignLayout.h"
+#include "ui/EntryListView.h"
 #include "ui/InjectedService.h"
+#include "ui/MainWindowAccessibility.h"
 #include "ui/MediaPlayerWidget.h"
 #include "ui/Twips.h"
 #include "ui/UiResources.h"
@@ -30,12 +25,17 @@
 #include <QScreen>
 #include <QStyle>
 
-// txtFileName as the commands see it.
+#include <initializer_list>
+
+// txtFileName as the session sees it.
 class MainWindow::LineEditTextBox : public TextBox {
 public:
-    QLineEdit *edit = nullptr;
-    void setText(const QString &text) override { edit->setText(text); }
-    QString text() const override { return edit->text(); }
+    explicit LineEditTextBox(QLineEdit *edit) : m_edit(edit) {}
+    void setText(const QString &text) override { m_edit->setText(text); }
+    QString text() const override { return m_edit->text(); }
+
+private:
+    QLineEdit *m_edit;
 };
 
 // Ends the program: the event loop stops and the main window closes without
@@ -55,6 +55,48 @@ private:
 
 namespace {
 
+// A command the user runs from a menu item or a button, and what it runs.
+struct Command {
+    const char *objectName;
+    const char *caption;
+    const char *shortcut;
+    void (PlaylistSession::*run)(); // null: the window's own (About)
+    const char *otherShortcut = nullptr;
+};
+
+const Command kCommands[] = {
+    {"actionNew", "&New", "Ctrl+N", &PlaylistSession::newPlaylist},
+    {"actionOpen", "&Open...", "Ctrl+O", &PlaylistSession::open},
+    {"actionSave", "&Save", "Ctrl+S", &PlaylistSession::save},
+    {"actionSaveAs", "Save &As...", nullptr, &PlaylistSession::saveAs},
+    {"actionClose", "&Close", "Ctrl+X", &PlaylistSession::closeProgram},
+    {"actionUp", "&Up", "Ctrl+U", &PlaylistSession::moveUp},
+    {"actionDown", "&Down", "Ctrl+D", &PlaylistSession::moveDown},
+    {"actionAdd", "&Add", "Ctrl+A", &PlaylistSession::addFiles},
+    {"actionRemove", "&Remove", "Ctrl+R", &PlaylistSession::removeMarked},
+    {"actionSearch", "&Search...", "Ctrl+F", &PlaylistSession::searchFolder},
+    {"actionClear", "&Clear", "Ctrl+C", &PlaylistSession::clear},
+    {"actionUndo", "U&ndo", "Ctrl+Z", &PlaylistSession::undo},
+    {"actionRedo", "R&edo", "Ctrl+Y", &PlaylistSession::redo, "Ctrl+Shift+Z"},
+    {"actionAbout", "&About...", nullptr, nullptr},
+};
+
+// The menus, each item by its action's name; null for a separator.
+struct Menu {
+    const char *objectName;
+    const char *title;
+    std::initializer_list<const char *> items;
+};
+
+const Menu kMenus[] = {
+    {"mnuFile", "&File", {"actionNew", "actionOpen", "actionSave", "actionSaveAs", nullptr, "actionClose"}},
+    {"mnuEdit",
+     "&Edit",
+     {"actionUp", "actionDown", nullptr, "actionAdd", "actionRemove", nullptr, "actionSearch", "actionClear", nullptr,
+      "actionUndo", "actionRedo"}},
+    {"mnuHelp", "&Help", {"actionAbout"}},
+};
+
 struct ButtonLayout {
     int left;
     int top;
@@ -63,55 +105,23 @@ struct ButtonLayout {
     const char *caption;
     const char *toolTip;
     const char *picture;
+    // The button does exactly what this action's menu item does.
+    const char *action;
 };
 
-// cmdActions(0..10): place, size, caption, tool tip and picture.
+// cmdActions(0..10): place, size, caption, tool tip, picture and command.
 const ButtonLayout kButtons[] = {
-    {367, 6300, 1170, 435, "&New", "New File", nullptr},
-    {1753, 6300, 1170, 435, "&Open", "Open An Existing File", nullptr},
-    {3139, 6300, 1170, 435, "&Save", "Save Open File", nullptr},
-    {4525, 6300, 1170, 435, "Save &As", "Save Open File As", nullptr},
-    {5911, 6300, 1170, 435, "Sea&rch", "search For Files In Specific Folder", nullptr},
-    {7297, 6300, 1170, 435, "&Close", "Close Program", nullptr},
-    {7980, 1365, 645, 645, nullptr, "Add To List", ":/quorvale/add.svg"},
-    {7980, 2415, 645, 645, nullptr, "Remove From List", ":/quorvale/remove.svg"},
-    {7980, 3411, 645, 645, nullptr, "Shift Up", ":/quorvale/up.svg"},
-    {7980, 4434, 645, 645, nullptr, "Shift Down", ":/quorvale/down.svg"},
-    {7980, 5460, 645, 645, nullptr, "Clear List", ":/quorvale/clear.svg"},
-};
-
-struct MenuItemLayout {
-    int code;
-    const char *caption; // null for a separator
-    const char *shortcut;
-    const char *otherShortcut = nullptr;
-};
-
-const MenuItemLayout kFileMenu[] = {
-    {0, "&New", "Ctrl+N"},
-    {10, "&Open...", "Ctrl+O"},
-    {20, "&Save", "Ctrl+S"},
-    {30, "Save &As...", nullptr},
-    {40, nullptr, nullptr},
-    {50, "&Close", "Ctrl+X"},
-};
-
-const MenuItemLayout kEditMenu[] = {
-    {0, "&Up", "Ctrl+U"},
-    {10, "&Down", "Ctrl+D"},
-    {20, nullptr, nullptr},
-    {30, "&Add", "Ctrl+A"},
-    {40, "&Remove", "Ctrl+R"},
-    {50, nullptr, nullptr},
-    {60, "&Search...", "Ctrl+F"},
-    {70, "&Clear", "Ctrl+C"},
-    {80, nullptr, nullptr},
-    {90, "U&ndo", "Ctrl+Z"},
-    {100, "R&edo", "Ctrl+Y", "Ctrl+Shift+Z"},
-};
-
-const MenuItemLayout kHelpMenu[] = {
-    {0, "&About...", nullptr},
+    {367, 6300, 1170, 435, "&New", "New File", nullptr, "actionNew"},
+    {1753, 6300, 1170, 435, "&Open", "Open An Existing File", nullptr, "actionOpen"},
+    {3139, 6300, 1170, 435, "&Save", "Save Open File", nullptr, "actionSave"},
+    {4525, 6300, 1170, 435, "Save &As", "Save Open File As", nullptr, "actionSaveAs"},
+    {5911, 6300, 1170, 435, "Sea&rch", "search For Files In Specific Folder", nullptr, "actionSearch"},
+    {7297, 6300, 1170, 435, "&Close", "Close Program", nullptr, "actionClose"},
+    {7980, 1365, 645, 645, nullptr, "Add To List", ":/quorvale/add.svg", "actionAdd"},
+    {7980, 2415, 645, 645, nullptr, "Remove From List", ":/quorvale/remove.svg", "actionRemove"},
+    {7980, 3411, 645, 645, nullptr, "Shift Up", ":/quorvale/up.svg", "actionUp"},
+    {7980, 4434, 645, 645, nullptr, "Shift Down", ":/quorvale/down.svg", "actionDown"},
+    {7980, 5460, 645, 645, nullptr, "Clear List", ":/quorvale/clear.svg", "actionClear"},
 };
 
 // Client area of the main window, below the menu bar.
@@ -122,22 +132,10 @@ constexpr int kClientHeight = 7710;
 
 MainWindow::MainWindow(const Services &services, QWidget *parent)
     : QMainWindow(parent),
-      m_mpPlayer(new MediaPlayerWidget(m_mediaSession)),
-      m_txtFileNameBox(std::make_unique<LineEditTextBox>()),
       m_messages(serviceOr<QtMessageBoxes>(services.messages, m_ownMessages, this)),
-      m_fdlgOpenBox(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
+      m_fileDialog(serviceOr<QtFileDialogControl>(services.fileDialog, m_ownFileDialog, this)),
       m_program(serviceOr<ApplicationEnd>(services.program, m_ownProgram, *this)),
-      m_progress(serviceOr<QtWorkProgress>(services.progress, m_ownProgress, this)),
-      m_playlistFile(m_lstPlayList, m_state, *m_txtFileNameBox),
-      m_playback(m_lstPlayList, m_state, m_mediaSession),
-      m_listHistory(m_lstPlayList, m_state),
-      m_documentCommands(m_state, m_lstPlayList, *m_txtFileNameBox, m_fdlgOpenBox, m_messages,
-                         m_playlistFile, m_playback, m_program, m_listHistory, m_progress),
-      m_listEditing(m_lstPlayList, m_lstInvisible, m_state, m_fdlgOpenBox, m_messages, m_playback),
-      m_folderSearch(m_lstPlayList, m_state),
-      m_editCommands(m_state, m_lstPlayList, m_listEditing, m_folderSearch, m_messages, m_listHistory,
-                     m_progress),
-      m_router(commands())
+      m_progress(serviceOr<QtWorkProgress>(services.progress, m_ownProgress, this))
 {
     // The classic form name, where accessibility tools and tests find the window.
     setObjectName(QStringLiteral("frmMain"));
@@ -149,34 +147,25 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
                    | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
 
     buildControls();
+    m_fileNameBox = std::make_unique<LineEditTextBox>(m_txtFileName);
+    m_session = std::make_unique<PlaylistSession>(
+        SessionServices{m_messages, m_fileDialog, m_progress, m_program, m_folderSearch, m_mediaSession, *m_fileNameBox});
+    m_lstPlayList->setEntryList(&m_session->list());
+    m_folderSearch.followDocument(m_session->state());
+
+    buildActions();
     buildMenus();
+    connectList();
+    connectPlayer();
     setUpAccessibility(*this);
 
-    m_mediaSession.setEndOfStreamHandler([this] { m_playback.mpPlayer_EndOfStream(); });
-    m_mediaSession.setStartedHandler([this] { m_playback.mpPlayer_Started(); });
-    m_mediaSession.setFailureHandler([this](const QString &) { m_playback.mpPlayer_Error(); });
-    connect(m_lstPlayListView, &EntryListView::entryListDoubleClicked, this,
-            [this] { m_playback.lstPlayList_DblClick(); });
-    // The list's keys: Delete is the Remove command with its state update,
-    // Ctrl+Return plays the focused entry as the double-click does.
-    connect(m_lstPlayListView, &EntryListView::entryListDeletePressed, this,
-            [this] { mnuEditComponents_Click(CommandRouter::EditRemoveCode); });
-    connect(m_lstPlayListView, &EntryListView::entryListPlayPressed, this,
-            [this] { m_playback.lstPlayList_DblClick(); });
-    connect(m_lstPlayListView, &EntryListView::filesDropped, this,
-            [this](const QStringList &paths) { m_editCommands.Drop(paths); });
-    connect(m_lstPlayListView, &EntryListView::markedEntriesDropped, this,
-            [this](int row) { m_editCommands.MoveTo(row); });
-
     openAtDesignSize();
-
-    Form_Load();
 }
 
 MainWindow::~MainWindow()
 {
-    // The player's handlers reach into the procedures, which go before the
-    // session does.
+    // The player's handlers reach into the session, which goes before the
+    // media session does.
     m_mediaSession.setEndOfStreamHandler(nullptr);
     m_mediaSession.setStartedHandler(nullptr);
     m_mediaSession.setFailureHandler(nullptr);
@@ -193,6 +182,7 @@ void MainWindow::buildControls()
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
         const ButtonLayout &place = kButtons[i];
         auto *button = new QPushButton(client);
+        button->setObjectName(QStringLiteral("cmdActions(%1)").arg(i));
         button->setGeometry(twipsRect(place.left, place.top, place.width, place.height));
         button->setToolTip(QString::fromLatin1(place.toolTip));
         if (place.caption) {
@@ -204,17 +194,15 @@ void MainWindow::buildControls()
         }
         // Enter presses the button that has the focus.
         button->setAutoDefault(true);
-        connect(button, &QPushButton::clicked, this, [this, i] { m_router.cmdActions_Click(i); });
         m_cmdActions.append(button);
     }
     // New is the default button, Close the cancel button (see keyPressEvent).
     m_cmdActions[0]->setDefault(true);
 
-    m_lstPlayListView = new EntryListView(client);
-    m_lstPlayListView->setObjectName(QStringLiteral("lstPlayList"));
-    m_lstPlayListView->setGeometry(twipsRect(420, 1365, 7365, 4740));
-    m_lstPlayListView->setToolTip(QStringLiteral("Files Inside PlayList"));
-    m_lstPlayListView->setEntryList(&m_lstPlayList);
+    m_lstPlayList = new EntryListView(client);
+    m_lstPlayList->setObjectName(QStringLiteral("lstPlayList"));
+    m_lstPlayList->setGeometry(twipsRect(420, 1365, 7365, 4740));
+    m_lstPlayList->setToolTip(QStringLiteral("Files Inside PlayList"));
 
     m_txtFileName = new QLineEdit(client);
     m_txtFileName->setObjectName(QStringLiteral("txtFileName"));
@@ -224,9 +212,8 @@ void MainWindow::buildControls()
     // The box shows the playlist's path; nothing ever reads it back.
     m_txtFileName->setReadOnly(true);
     m_txtFileName->installEventFilter(this);
-    static_cast<LineEditTextBox *>(m_txtFileNameBox.get())->edit = m_txtFileName;
 
-    m_mpPlayer->setParent(client);
+    m_mpPlayer = new MediaPlayerWidget(m_mediaSession, client);
     m_mpPlayer->setObjectName(QStringLiteral("mpPlayer"));
     m_mpPlayer->setGeometry(twipsRect(2467, 6930, 3900, 645));
 
@@ -240,14 +227,14 @@ void MainWindow::buildControls()
 
     // Assistive technology reads each label with the control it stands over.
     m_lblFileName->setBuddy(m_txtFileName);
-    m_label1->setBuddy(m_lstPlayListView);
+    m_label1->setBuddy(m_lstPlayList);
 
-    // The scratch list is never seen.
-    m_lstInvisibleView = new EntryListView(client);
-    m_lstInvisibleView->setObjectName(QStringLiteral("lstInvisible"));
-    m_lstInvisibleView->setGeometry(twipsRect(8190, 315, 225, 450));
-    m_lstInvisibleView->setEntryList(&m_lstInvisible);
-    m_lstInvisibleView->setVisible(false);
+    // The hidden list of the classic window, kept where it stood for tools
+    // that walk the window's controls. Nothing is put in it any more.
+    m_lstInvisible = new EntryListView(client);
+    m_lstInvisible->setObjectName(QStringLiteral("lstInvisible"));
+    m_lstInvisible->setGeometry(twipsRect(8190, 315, 225, 450));
+    m_lstInvisible->setVisible(false);
 
     layOut(client);
 
@@ -257,8 +244,8 @@ void MainWindow::buildControls()
         setTabOrder(previous, m_cmdActions[i]);
         previous = m_cmdActions[i];
     }
-    setTabOrder(previous, m_lstPlayListView);
-    setTabOrder(m_lstPlayListView, m_txtFileName);
+    setTabOrder(previous, m_lstPlayList);
+    setTabOrder(m_lstPlayList, m_txtFileName);
     setTabOrder(m_txtFileName, m_mpPlayer);
 }
 
@@ -277,7 +264,7 @@ void MainWindow::layOut(QWidget *client)
     layout->add(m_lblFileName, H::Stay, V::Stay);
     layout->add(m_txtFileName, H::Grow, V::Stay);
     layout->add(m_label1, H::Stay, V::Stay);
-    layout->add(m_lstPlayListView, H::Grow, V::Grow);
+    layout->add(m_lstPlayList, H::Grow, V::Grow);
     for (int i = 0; i < m_cmdActions.size(); ++i) {
         if (kButtons[i].caption)
             layout->add(m_cmdActions[i], H::Centre, V::MoveDown);
@@ -302,102 +289,88 @@ void MainWindow::openAtDesignSize()
     resize(size.expandedTo(minimumSizeHint()));
 }
 
-void MainWindow::buildMenus()
+void MainWindow::buildActions()
 {
-    auto build = [this](const QString &title, const MenuItemLayout *items, int count, QVector<QAction *> &actions,
-                        void (CommandRouter::*handler)(int)) {
-        QMenu *menu = menuBar()->addMenu(title);
-        for (int i = 0; i < count; ++i) {
-            const MenuItemLayout &item = items[i];
-            QAction *action = nullptr;
-            if (item.caption) {
-                action = menu->addAction(QString::fromLatin1(item.caption));
-                if (item.shortcut)
-                    action->setShortcut(QKeySequence(QString::fromLatin1(item.shortcut)));
-                if (item.otherShortcut)
-                    action->setShortcuts({action->shortcut(), QKeySequence(QString::fromLatin1(item.otherShortcut))});
-                // The shortcuts act whichever control has the focus.
-                action->setShortcutContext(Qt::WindowShortcut);
-                const int code = item.code;
-                connect(action, &QAction::triggered, this, [this, handler, code] { (m_router.*handler)(code); });
-            } else {
-                action = menu->addSeparator();
-            }
-            action->setData(item.code);
-            actions.append(action);
-        }
-    };
-    build(QStringLiteral("&File"), kFileMenu, int(std::size(kFileMenu)), m_fileActions,
-          &CommandRouter::mnuFileComponents_Click);
-    build(QStringLiteral("&Edit"), kEditMenu, int(std::size(kEditMenu)), m_editActions,
-          &CommandRouter::mnuEditComponents_Click);
-    build(QStringLiteral("&Help"), kHelpMenu, int(std::size(kHelpMenu)), m_helpActions,
-          &CommandRouter::mnuHelpComponents_Click);
+    for (const Command &command : kCommands) {
+        auto *action = new QAction(QString::fromLatin1(command.caption), this);
+        action->setObjectName(QString::fromLatin1(command.objectName));
+        if (command.shortcut)
+            action->setShortcut(QKeySequence(QString::fromLatin1(command.shortcut)));
+        if (command.otherShortcut)
+            action->setShortcuts({action->shortcut(), QKeySequence(QString::fromLatin1(command.otherShortcut))});
+        // The shortcuts act whichever control has the focus.
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (command.run)
+            connect(action, &QAction::triggered, this, [this, run = command.run] { (m_session.get()->*run)(); });
+        else
+            connect(action, &QAction::triggered, this, &MainWindow::showAbout);
+        m_actions.append(action);
+    }
+
+    for (int i = 0; i < m_cmdActions.size(); ++i) {
+        QAction *command = action(kButtons[i].action);
+        connect(m_cmdActions[i], &QPushButton::clicked, command, &QAction::trigger);
+    }
 
     // Undo and Redo are offered only while there is a step to take.
-    QAction *undo = mnuEditComponents(CommandRouter::EditUndoCode);
-    QAction *redo = mnuEditComponents(CommandRouter::EditRedoCode);
-    undo->setEnabled(m_listHistory.stack().canUndo());
-    redo->setEnabled(m_listHistory.stack().canRedo());
-    connect(&m_listHistory.stack(), &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(&m_listHistory.stack(), &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    QUndoStack &history = m_session->history();
+    QAction *undo = action("actionUndo");
+    QAction *redo = action("actionRedo");
+    undo->setEnabled(history.canUndo());
+    redo->setEnabled(history.canRedo());
+    connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
 }
 
-static QAction *actionWithCode(const QVector<QAction *> &actions, int code)
+void MainWindow::buildMenus()
 {
-    for (QAction *action : actions) {
-        if (action->data().toInt() == code)
+    for (const Menu &layout : kMenus) {
+        QMenu *menu = menuBar()->addMenu(QString::fromLatin1(layout.title));
+        menu->setObjectName(QString::fromLatin1(layout.objectName));
+        for (const char *item : layout.items) {
+            if (item)
+                menu->addAction(action(item));
+            else
+                menu->addSeparator();
+        }
+    }
+}
+
+void MainWindow::connectList()
+{
+    PlaylistSession &session = *m_session;
+    connect(m_lstPlayList, &EntryListView::entryListDoubleClicked, this,
+            [&session] { session.playback().playCurrentEntry(); });
+    // The list's keys: Delete is the Remove command, Ctrl+Return plays the
+    // focused entry as the double-click does.
+    connect(m_lstPlayList, &EntryListView::entryListDeletePressed, action("actionRemove"), &QAction::trigger);
+    connect(m_lstPlayList, &EntryListView::entryListPlayPressed, this,
+            [&session] { session.playback().playCurrentEntry(); });
+    connect(m_lstPlayList, &EntryListView::filesDropped, this,
+            [&session](const QStringList &paths) { session.dropFiles(paths); });
+    connect(m_lstPlayList, &EntryListView::markedEntriesDropped, this,
+            [&session](int row) { session.moveMarkedTo(row); });
+}
+
+void MainWindow::connectPlayer()
+{
+    Playback &playback = m_session->playback();
+    m_mediaSession.setEndOfStreamHandler([&playback] { playback.playNextAfterEnd(); });
+    m_mediaSession.setStartedHandler([&playback] { playback.itemStarted(); });
+    m_mediaSession.setFailureHandler([&playback](const QString &) { playback.playNextAfterFailure(); });
+}
+
+QAction *MainWindow::action(const char *objectName) const
+{
+    for (QAction *action : m_actions) {
+        if (action->objectName() == QLatin1String(objectName))
             return action;
     }
+    Q_ASSERT_X(false, "MainWindow::action", objectName);
     return nullptr;
 }
 
-QAction *MainWindow::mnuFileComponents(int index) const
-{
-    return actionWithCode(m_fileActions, index);
-}
-
-QAction *MainWindow::mnuEditComponents(int index) const
-{
-    return actionWithCode(m_editActions, index);
-}
-
-QAction *MainWindow::mnuHelpComponents(int index) const
-{
-    return actionWithCode(m_helpActions, index);
-}
-
-void MainWindow::Form_Load()
-{
-    m_state.blnListEmpty = true;
-    m_state.blnUntitled = true;
-    m_state.blnModified = false;
-    m_txtFileName->setText(QStringLiteral("Untitled"));
-}
-
-CommandRouter::Commands MainWindow::commands()
-{
-    CommandRouter::Commands commands;
-    DocumentCommands &document = m_documentCommands;
-    EditCommands &edit = m_editCommands;
-    commands.FileNew = [&document] { document.FileNew(); };
-    commands.MenuFileOpen = [&document] { document.MenuFileOpen(); };
-    commands.FileSave = [&document] { document.FileSave(); };
-    commands.FileSaveAs = [&document] { document.FileSaveAs(); };
-    commands.CloseProg = [&document] { document.CloseProg(); };
-    commands.EditUp = [&edit] { edit.Up(); };
-    commands.EditDown = [&edit] { edit.Down(); };
-    commands.EditAdd = [&edit] { edit.Add(); };
-    commands.EditRemove = [&edit] { edit.Remove(); };
-    commands.EditSearch = [&edit] { edit.Search(); };
-    commands.EditClear = [&edit] { edit.Clear(); };
-    commands.EditUndo = [&edit] { edit.Undo(); };
-    commands.EditRedo = [&edit] { edit.Redo(); };
-    commands.HelpAbout = [this] { ShowAbout(); };
-    return commands;
-}
-
-void MainWindow::ShowAbout()
+void MainWindow::showAbout()
 {
     // Made afresh for each showing and gone when it closes. Message boxes a
     // test put in place reach it too; otherwise it has its own, over it.
@@ -414,7 +387,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    if (m_documentCommands.UnloadMain())
+    if (m_session->closeWindow())
         event->accept();
     else
         event->ignore();
@@ -443,12 +416,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_txtFileName && event->type() == QEvent::ShortcutOverride) {
         auto *keyEvent = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(keyEvent->keyCombination());
-        for (const QVector<QAction *> *actions : {&m_fileActions, &m_editActions, &m_helpActions}) {
-            for (QAction *action : *actions) {
-                if (action->shortcuts().contains(pressed)) {
-                    event->ignore();
-                    return true;
-                }
+        for (QAction *action : std::as_const(m_actions)) {
+            if (action->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
             }
         }
     }

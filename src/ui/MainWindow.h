@@ -1,19 +1,12 @@
 #pragma once
 
-#include "commands/DocumentCommands.h"
-#include "commands/EditCommands.h"
-#include "commands/ListEditing.h"
-#include "commands/ListHistory.h"
-#include "document/DocumentState.h"
-#include "document/EntryList.h"
-#include "document/PlaylistFile.h"
+#include "commands/PlaylistSession.h"
 #include "document/TextBox.h"
 #include "platform/ProgramControl.h"
 #include "playback/MediaSession.h"
-#include "playback/Playback.h"
-#include "ui/CommandRouter.h"
 #include "ui/FolderSearch.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QVector>
 
@@ -39,7 +32,9 @@ struct MainWindowServices {
 };
 
 // The main window: the playlist's path, its entries, the buttons and menus
-// that lead to the commands, and the media player.
+// that lead to the commands, and the media player. Every command is one
+// QAction, named "action" and the command ("actionUp"), which its menu item
+// and its button share, and which runs one command of the session.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -49,31 +44,15 @@ public:
     explicit MainWindow(const Services &services = Services(), QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // The document, as the commands see it.
-    DocumentState &state() { return m_state; }
-    EntryList &playList() { return m_lstPlayList; }
-    EntryList &scratchList() { return m_lstInvisible; }
+    // The open playlist and its commands.
+    PlaylistSession &session() { return *m_session; }
 
     // The controls, by their names.
-    EntryListView *lstPlayList() const { return m_lstPlayListView; }
-    EntryListView *lstInvisible() const { return m_lstInvisibleView; }
+    EntryListView *lstPlayList() const { return m_lstPlayList; }
+    EntryListView *lstInvisible() const { return m_lstInvisible; }
     QLineEdit *txtFileName() const { return m_txtFileName; }
     QPushButton *cmdActions(int index) const { return m_cmdActions.value(index); }
-    QAction *mnuFileComponents(int index) const;
-    QAction *mnuEditComponents(int index) const;
-    QAction *mnuHelpComponents(int index) const;
     MediaPlayerWidget *mpPlayer() const { return m_mpPlayer; }
-
-    // The routing.
-    void cmdActions_Click(int Index) { m_router.cmdActions_Click(Index); }
-    void mnuFileComponents_Click(int Index) { m_router.mnuFileComponents_Click(Index); }
-    void mnuEditComponents_Click(int Index) { m_router.mnuEditComponents_Click(Index); }
-    void mnuHelpComponents_Click(int Index) { m_router.mnuHelpComponents_Click(Index); }
-
-    // Opens a playlist as the Open command does once its file is chosen.
-    void OpenFile(const QString &strFile) { m_documentCommands.OpenFile(strFile); }
-    // Closes as the Close command does.
-    void CloseProg() { m_documentCommands.CloseProg(); }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -87,16 +66,14 @@ private:
     void buildControls();
     void layOut(QWidget *client);
     void openAtDesignSize();
+    void buildActions();
     void buildMenus();
-    CommandRouter::Commands commands();
-    void Form_Load();
-    void ShowAbout();
+    void connectList();
+    void connectPlayer();
+    QAction *action(const char *objectName) const;
+    void showAbout();
 
-    // Document
-    EntryList m_lstPlayList;
-    EntryList m_lstInvisible;
-    DocumentState m_state;
-    // What plays; made before its controls and the procedures that play.
+    // What plays; made before its controls and the session that plays.
     MediaSession m_mediaSession;
 
     bool m_ending = false;
@@ -105,33 +82,24 @@ private:
     QLabel *m_lblFileName = nullptr;
     QLabel *m_label1 = nullptr;
     QLineEdit *m_txtFileName = nullptr;
-    EntryListView *m_lstPlayListView = nullptr;
-    EntryListView *m_lstInvisibleView = nullptr;
+    EntryListView *m_lstPlayList = nullptr;
+    EntryListView *m_lstInvisible = nullptr;
     QVector<QPushButton *> m_cmdActions;
-    QVector<QAction *> m_fileActions;
-    QVector<QAction *> m_editActions;
-    QVector<QAction *> m_helpActions;
-    // Made first, so the procedures can hold it; placed with the others.
-    MediaPlayerWidget *m_mpPlayer;
+    MediaPlayerWidget *m_mpPlayer = nullptr;
+    QList<QAction *> m_actions;
 
     // Services
-    std::unique_ptr<TextBox> m_txtFileNameBox;
+    std::unique_ptr<LineEditTextBox> m_fileNameBox;
     std::unique_ptr<MessageBoxes> m_ownMessages;
     std::unique_ptr<FileDialogControl> m_ownFileDialog;
     std::unique_ptr<ProgramControl> m_ownProgram;
     std::unique_ptr<WorkProgress> m_ownProgress;
     MessageBoxes &m_messages;
-    FileDialogControl &m_fdlgOpenBox;
+    FileDialogControl &m_fileDialog;
     ProgramControl &m_program;
     WorkProgress &m_progress;
-
-    // Procedures
-    PlaylistFile m_playlistFile;
-    Playback m_playback;
-    ListHistory m_listHistory;
-    DocumentCommands m_documentCommands;
-    ListEditing m_listEditing;
     FolderSearch m_folderSearch;
-    EditCommands m_editCommands;
-    CommandRouter m_router;
+
+    // Made once the controls it shows itself in are there.
+    std::unique_ptr<PlaylistSession> m_session;
 };

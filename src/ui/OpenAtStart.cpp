@@ -63,7 +63,7 @@ private:
             return;
         m_opening = true;
         QTimer::singleShot(0, this, [this] {
-            m_window.OpenFile(m_file);
+            m_window.session().openFile(m_file);
             deleteLater();
         });
     }

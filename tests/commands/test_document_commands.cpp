@@ -1,5 +1,5 @@
-#include "commands/DocumentCommands.h"
-#include "commands/ListHistory.h"
+#include "commands/FolderSearchPrompt.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
@@ -32,8 +32,8 @@ namespace {
 
 QString flags(const DocumentState &state)
 {
-    return QString(state.blnModified ? 'M' : 'm') + (state.blnUntitled ? 'U' : 'u')
-           + (state.blnListEmpty ? 'E' : 'e');
+    return QString(state.modified ? 'M' : 'm') + (state.untitled ? 'U' : 'u')
+           + (state.listEmpty ? 'E' : 'e');
 }
 
 // The playlist files the store knows; any other path reads as no entries,
@@ -45,50 +45,52 @@ const QHash<QString, QStringList> kFiles{
 };
 
 // Writes nothing; reads from kFiles. A path in `failing` cannot be written.
+// It sees the session's list and state once attached.
 class RecordingStore : public PlaylistStore {
 public:
-    RecordingStore(DocumentState &state, EntryList &list, TextBox &text, QStringList &log)
-        : m_state(state), m_list(list), m_text(text), m_log(log)
-    {
-    }
+    explicit RecordingStore(QStringList &log) : m_log(log) {}
     QStringList failing;
     QHash<QString, QStringList> written;
+    const DocumentState *state = nullptr;
+    EntryList *list = nullptr;
 
-    PlaylistFileResult ReadFile(const PlaylistReadProgress &progress) override
+    PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &progress) override
     {
-        m_log << QStringLiteral("read %1 %2").arg(m_state.strCurrentFile, flags(m_state));
+        m_log << QStringLiteral("read %1 %2").arg(path, flags(*state));
         // Progress once per entry, before anything changes, as a long read
         // tells it before it takes the list's place.
-        const QStringList entries = kFiles.value(m_state.strCurrentFile);
+        const QStringList entries = kFiles.value(path);
         for (int i = 0; i < entries.size(); ++i) {
             if (!progress(i + 1, entries.size()))
                 return PlaylistFileResult::failed(PlaylistFileResult::Status::Stopped, {});
         }
-        m_list.clear();
-        m_text.setText(m_state.strCurrentFile);
-        for (const QString &entry : kFiles.value(m_state.strCurrentFile))
-            m_list.append(entry);
-        if (!kFiles.contains(m_state.strCurrentFile))
+        list->clear();
+        for (const QString &entry : kFiles.value(path))
+            list->append(entry);
+        if (!kFiles.contains(path))
             return PlaylistFileResult::failed(PlaylistFileResult::Status::OpenFailed, "No such file or directory");
         return {};
     }
-    PlaylistFileResult WriteFile() override
+    PlaylistFileResult WriteFile(const QString &path) override
     {
-        m_log << QStringLiteral("write %1 %2").arg(m_state.strCurrentFile, flags(m_state));
-        if (failing.contains(m_state.strCurrentFile))
+        m_log << QStringLiteral("write %1 %2").arg(path, flags(*state));
+        if (failing.contains(path))
             return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
         QStringList entries;
-        for (int i = 0; i < m_list.count(); ++i)
-            entries << m_list.text(i);
-        written.insert(m_state.strCurrentFile, entries);
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->text(i);
+        written.insert(path, entries);
         return {};
     }
 
 private:
-    DocumentState &m_state;
-    EntryList &m_list;
-    TextBox &m_text;
     QStringList &m_log;
+};
+
+// The document commands never search.
+class NoSearch : public FolderSearchPrompt {
+public:
+    FoundEntries DoSearch() override { return {}; }
 };
 
 // The scripted dialog, with each show logged.
@@ -130,26 +132,28 @@ private:
     QStringList &m_log;
 };
 
-// The main window's document with fakes for everything around it.
+// The session with fakes for everything around it.
 struct Document {
     QStringList log;
-    DocumentState state;
-    EntryList list;
     PlainTextBox txtFileName;
     ScriptedMessageBoxes messages;
     LoggingDialog dialog{log};
-    RecordingStore store{state, list, txtFileName, log};
+    RecordingStore store{log};
     RecordingPlayer player;
-    Playback playback{list, state, player};
     LoggingProgram program{log};
-    ListHistory history{list, state};
     ScriptedProgress progress;
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, store, playback, program, history, progress};
+    NoSearch search;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName, &store}};
+    DocumentState &state = session.state();
+    EntryList &list = session.list();
+    Playback &playback = session.playback();
 
     Document()
     {
+        store.state = &state;
+        store.list = &list;
         player.onSetSource = [this](const QString &source) {
-            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(state.intPlayIndex).arg(flags(state));
+            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(state.playIndex).arg(flags(state));
         };
         messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
             log << QStringLiteral("ask %1").arg(styleName(asked.style));
@@ -160,12 +164,12 @@ struct Document {
     // path, an untitled one "Untitled".
     void set(const QString &before, const QString &file, const QStringList &entries)
     {
-        state.blnModified = before.at(0) == 'M';
-        state.blnUntitled = before.at(1) == 'U';
-        state.blnListEmpty = before.at(2) == 'E';
-        state.strCurrentFile = file;
-        state.intPlayIndex = 5;
-        txtFileName.setText(state.blnUntitled ? QStringLiteral("Untitled") : file);
+        state.modified = before.at(0) == 'M';
+        state.untitled = before.at(1) == 'U';
+        state.listEmpty = before.at(2) == 'E';
+        state.currentFile = file;
+        state.playIndex = 5;
+        txtFileName.setText(state.untitled ? QStringLiteral("Untitled") : file);
         for (const QString &entry : entries)
             list.append(entry);
     }
@@ -200,12 +204,12 @@ void TestDocumentCommands::stateTable_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("before");       // flags
-    QTest::addColumn<QString>("file");         // strCurrentFile before
+    QTest::addColumn<QString>("file");         // currentFile before
     QTest::addColumn<QList<int>>("answers");   // to the message boxes, in order
     QTest::addColumn<QStringList>("choices");  // in the file dialogs; "" cancels
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("after");        // flags
-    QTest::addColumn<QString>("fileAfter");    // strCurrentFile after
+    QTest::addColumn<QString>("fileAfter");    // currentFile after
     QTest::addColumn<QString>("textAfter");    // txtFileName after
     QTest::addColumn<QStringList>("entriesAfter");
     QTest::addColumn<int>("playIndexAfter");
@@ -341,26 +345,26 @@ void TestDocumentCommands::stateTable()
 
     bool windowMayClose = true;
     if (command == "New")
-        doc.commands.FileNew();
+        doc.session.newPlaylist();
     else if (command == "Open")
-        doc.commands.MenuFileOpen();
+        doc.session.open();
     else if (command == "Save")
-        doc.commands.FileSave();
+        doc.session.save();
     else if (command == "SaveAs")
-        doc.commands.FileSaveAs();
+        doc.session.saveAs();
     else if (command == "Close")
-        doc.commands.CloseProg();
+        doc.session.closeProgram();
     else if (command == "Unload")
-        windowMayClose = doc.commands.UnloadMain();
+        windowMayClose = doc.session.closeWindow();
     else
         QFAIL("unknown command");
 
     QTEST(doc.log, "log");
     QTEST(flags(doc.state), "after");
-    QTEST(doc.state.strCurrentFile, "fileAfter");
+    QTEST(doc.state.currentFile, "fileAfter");
     QTEST(doc.txtFileName.text(), "textAfter");
     QTEST(doc.entries(), "entriesAfter");
-    QTEST(doc.state.intPlayIndex, "playIndexAfter");
+    QTEST(doc.state.playIndex, "playIndexAfter");
     if (command == "Unload")
         QCOMPARE(windowMayClose, doc.log.contains("end")); // the window closes only as the program ends
     // Every answer and every choice was used: nothing more was asked.
@@ -394,7 +398,7 @@ void TestDocumentCommands::openPlaysAndSelectsTheFirstEntryOnly()
     Document doc;
     doc.set("mUE", "", {});
     doc.dialog.script.choices.enqueue("/p/list.m3u");
-    doc.commands.MenuFileOpen();
+    doc.session.open();
     QCOMPARE(doc.list.markedCount(), 1);
     QVERIFY(doc.list.isMarked(0));
 }
@@ -405,9 +409,9 @@ void TestDocumentCommands::newLeavesThePlayerAlone()
     Document doc;
     doc.set("Mue", "/p/old.m3u", {"/m/a.wav", "/m/b.wav"});
     doc.messages.answers.enqueue(MessageBoxes::No);
-    doc.commands.FileNew();
+    doc.session.newPlaylist();
     QCOMPARE(doc.log, QStringList{"ask YesNoCancel | Exclamation"});
-    doc.playback.mpPlayer_EndOfStream();
+    doc.playback.playNextAfterEnd();
     QCOMPARE(doc.log.last(), QString("play  @5 mUE"));
 }
 
@@ -418,8 +422,8 @@ void TestDocumentCommands::saveAsConvertsByTheNewName()
     Document doc;
     doc.set("mue", "/p/old.m3u", {"/m/a.wav"});
     doc.dialog.script.choices.enqueue("/p/new.pls");
-    doc.commands.FileSaveAs();
-    doc.commands.FileSave();
+    doc.session.saveAs();
+    doc.session.save();
     QCOMPARE(doc.log, (QStringList{"save OverwritePrompt", "write /p/new.pls mue", "write /p/new.pls mue"}));
     QCOMPARE(doc.store.written.value("/p/new.pls"), QStringList{"/m/a.wav"});
 }
@@ -429,7 +433,7 @@ void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
     // Remove leaves the list flagged not empty, so Save writes no entries.
     Document doc;
     doc.set("Mue", "/p/old.m3u", {});
-    doc.commands.FileSave();
+    doc.session.save();
     QCOMPARE(doc.log, QStringList{"write /p/old.m3u mue"});
     QVERIFY(doc.store.written.contains("/p/old.m3u"));
     QCOMPARE(doc.store.written.value("/p/old.m3u"), QStringList{});
@@ -447,15 +451,15 @@ void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
         doc.messages.answers.enqueue(MessageBoxes::Yes);
         bool windowMayClose = true;
         if (command == QLatin1String("New"))
-            doc.commands.FileNew();
+            doc.session.newPlaylist();
         else if (command == QLatin1String("Open"))
-            doc.commands.MenuFileOpen();
+            doc.session.open();
         else if (command == QLatin1String("Close"))
-            doc.commands.CloseProg();
+            doc.session.closeProgram();
         else if (command == QLatin1String("Unload"))
-            windowMayClose = doc.commands.UnloadMain();
+            windowMayClose = doc.session.closeWindow();
         else
-            doc.commands.FileSave();
+            doc.session.save();
 
         const QString expectedAsk = command == QLatin1String("Unload") ? "ask YesNo | Exclamation" : "ask YesNoCancel | Exclamation";
         const QStringList expectedLog = command == QLatin1String("Save")
@@ -473,7 +477,7 @@ void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
         doc.store.failing.clear();
         doc.messages.answers.enqueue(MessageBoxes::Yes);
         doc.log.clear();
-        doc.commands.CloseProg();
+        doc.session.closeProgram();
         QCOMPARE(doc.log, (QStringList{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue", "end"}));
     }
 }
@@ -485,9 +489,9 @@ void TestDocumentCommands::saveAfterAFailedReadAsksForAName()
     Document doc;
     doc.set("mUE", "", {});
     doc.dialog.script.choices.enqueue("/p/gone.m3u");
-    doc.commands.MenuFileOpen();
+    doc.session.open();
     doc.dialog.script.choices.enqueue(QString()); // the save dialog is cancelled
-    doc.commands.FileSave();
+    doc.session.save();
     QCOMPARE(doc.log.mid(3), QStringList{"save OverwritePrompt"});
     QVERIFY(doc.store.written.isEmpty());
     QCOMPARE(doc.txtFileName.text(), QString("Untitled"));
@@ -500,18 +504,16 @@ void TestDocumentCommands::openStoppedByTheUserChangesNothing()
 {
     Document doc;
     doc.set("Mue", "/p/old.m3u", {"/m/x.wav", "/m/y.wav"});
-    doc.history.startAfresh();
+    doc.session.history().clear();
     // A Remove of the first entry, as a step to undo.
     doc.list.unmarkAll();
     doc.list.setMarked(0, true);
-    const ListHistory::Before removed = doc.history.beforeRemove();
-    doc.list.removeAt(0);
-    doc.history.recordRemove(removed);
+    doc.session.removeMarked();
     doc.messages.answers.enqueue(MessageBoxes::No);
     doc.dialog.script.choices.enqueue("/p/list.m3u");
     doc.progress.stopAt = 2;
 
-    doc.commands.MenuFileOpen();
+    doc.session.open();
 
     QCOMPARE(doc.log, (QStringList{"ask YesNoCancel | Exclamation", "open FileMustExist | NoReadOnly",
                                    "read /p/list.m3u Mue"}));
@@ -521,13 +523,13 @@ void TestDocumentCommands::openStoppedByTheUserChangesNothing()
     QCOMPARE(doc.progress.ended, 1);
     // Nothing played, nothing told; the document is the one before.
     QCOMPARE(flags(doc.state), QStringLiteral("Mue"));
-    QCOMPARE(doc.state.strCurrentFile, QStringLiteral("/p/old.m3u"));
-    QCOMPARE(doc.state.intPlayIndex, 5);
+    QCOMPARE(doc.state.currentFile, QStringLiteral("/p/old.m3u"));
+    QCOMPARE(doc.state.playIndex, 5);
     QCOMPARE(doc.txtFileName.text(), QStringLiteral("/p/old.m3u"));
     QCOMPARE(doc.entries(), QStringList{"/m/y.wav"});
     QCOMPARE(doc.messages.asked.size(), 1);
     // Its history too: the Remove is still there to undo.
-    QVERIFY(doc.history.stack().canUndo());
-    doc.history.undo();
+    QVERIFY(doc.session.history().canUndo());
+    doc.session.undo();
     QCOMPARE(doc.entries(), (QStringList{"/m/x.wav", "/m/y.wav"}));
 }

@@ -1,8 +1,7 @@
-#include "commands/EditCommands.h"
 #include "commands/FolderSearchPrompt.h"
-#include "commands/ListEditing.h"
-#include "commands/ListHistory.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
+#include "document/TextBox.h"
 #include "document/EntryList.h"
 #include "playback/Playback.h"
 #include "support/FakePlayers.h"
@@ -17,50 +16,50 @@
 
 namespace {
 
-// A search dialog whose user appends what the test says, or nothing.
+// A search dialog whose user finds what the test says, or nothing; while it
+// shows, the test may look at the program or change the list.
 class ScriptedSearch : public FolderSearchPrompt {
 public:
     int shown = 0;
     std::function<void()> duringSearch;
+    QStringList found;
     int leftOut = 0;
-    int DoSearch() override
+    FoundEntries DoSearch() override
     {
         ++shown;
         if (duringSearch)
             duringSearch();
-        return leftOut;
+        return {found, leftOut};
     }
 };
 
 // The Edit commands over a real list, with the dialogs scripted.
 struct Edit {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
     ScriptedFileDialog dialog;
     ScriptedMessageBoxes messages;
     SilentPlayer player;
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
     ScriptedSearch search;
-    ListHistory history{list, state};
     ScriptedProgress progress;
-    EditCommands commands{state, list, editing, search, messages, history, progress};
+    RecordingProgram program;
+    PlainTextBox txtFileName;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
+    EntryList &list = session.list();
+    DocumentState &state = session.state();
 
     void run(const QString &command)
     {
         if (command == "Up")
-            commands.Up();
+            session.moveUp();
         else if (command == "Down")
-            commands.Down();
+            session.moveDown();
         else if (command == "Add")
-            commands.Add();
+            session.addFiles();
         else if (command == "Remove")
-            commands.Remove();
+            session.removeMarked();
         else if (command == "Search")
-            commands.Search();
+            session.searchFolder();
         else if (command == "Clear")
-            commands.Clear();
+            session.clear();
         else
             QFAIL("unknown command");
     }
@@ -109,11 +108,11 @@ void TestEditCommands::stateAfterEachCommand()
 
     edit.run(command);
 
-    QTEST(edit.state.blnModified, "modifiedAfter");
-    QTEST(edit.state.blnListEmpty, "listEmptyAfter");
+    QTEST(edit.state.modified, "modifiedAfter");
+    QTEST(edit.state.listEmpty, "listEmptyAfter");
     QTEST(edit.list.count(), "countAfter");
-    QCOMPARE(edit.state.blnUntitled, true);
-    QCOMPARE(edit.state.intPlayIndex, 0);
+    QCOMPARE(edit.state.untitled, true);
+    QCOMPARE(edit.state.playIndex, 0);
 }
 
 void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries_data()
@@ -131,63 +130,61 @@ void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries()
     QFETCH(int, entriesBefore);
     QFETCH(int, appendedBySearch);
     QFETCH(bool, listEmptyAfter);
-    Edit edit; // blnListEmpty starts true
+    Edit edit; // listEmpty starts true
     for (int i = 0; i < entriesBefore; ++i)
         edit.list.append("old");
-    edit.search.duringSearch = [&] {
-        for (int i = 0; i < appendedBySearch; ++i)
-            edit.list.append("found");
-    };
-    edit.commands.Search();
+    for (int i = 0; i < appendedBySearch; ++i)
+        edit.search.found << "found";
+    edit.session.searchFolder();
     QCOMPARE(edit.search.shown, 1);
-    QCOMPARE(edit.state.blnModified, true);
-    QCOMPARE(edit.state.blnListEmpty, listEmptyAfter);
+    QCOMPARE(edit.state.modified, true);
+    QCOMPARE(edit.state.listEmpty, listEmptyAfter);
 }
 
 void TestEditCommands::clearEmptiesTheListWithoutTouchingOtherState()
 {
     Edit edit;
-    edit.state.blnListEmpty = false;
-    edit.state.blnUntitled = false;
-    edit.state.strCurrentFile = "/tmp/x.m3u";
-    edit.state.intPlayIndex = 2;
-    edit.scratch.append("snapshot");
+    edit.state.listEmpty = false;
+    edit.state.untitled = false;
+    edit.state.currentFile = "/tmp/x.m3u";
+    edit.state.playIndex = 2;
     edit.list.append("a");
     edit.list.append("b");
     edit.list.append("c");
-    edit.commands.Clear();
+    edit.session.clear();
     QCOMPARE(edit.list.count(), 0);
-    QCOMPARE(edit.state.blnModified, true);
-    QCOMPARE(edit.state.blnListEmpty, true);
-    QCOMPARE(edit.state.blnUntitled, false);
-    QCOMPARE(edit.state.strCurrentFile, QString("/tmp/x.m3u"));
-    QCOMPARE(edit.state.intPlayIndex, 2);
+    QCOMPARE(edit.state.modified, true);
+    QCOMPARE(edit.state.listEmpty, true);
+    QCOMPARE(edit.state.untitled, false);
+    QCOMPARE(edit.state.currentFile, QString("/tmp/x.m3u"));
+    QCOMPARE(edit.state.playIndex, 2);
     QCOMPARE(edit.search.shown, 0);
     QVERIFY(edit.dialog.shown.isEmpty());
 
     // Clear on an empty list still marks the document modified.
-    edit.state.blnModified = false;
-    edit.commands.Clear();
-    QCOMPARE(edit.state.blnModified, true);
-    QCOMPARE(edit.state.blnListEmpty, true);
+    edit.state.modified = false;
+    edit.session.clear();
+    QCOMPARE(edit.state.modified, true);
+    QCOMPARE(edit.state.listEmpty, true);
 }
 
 void TestEditCommands::searchTellsOfFilesLeftOutOnceItIsDone()
 {
     Edit edit;
     edit.search.leftOut = 3;
+    edit.search.found = QStringList{"/m/found.wav"};
     edit.search.duringSearch = [&] {
-        edit.list.append("/m/found.wav");
         QVERIFY(edit.messages.asked.isEmpty()); // not while the dialog shows
     };
-    edit.commands.Search();
+    edit.session.searchFolder();
     QCOMPARE(edit.messages.asked.size(), 1);
     QVERIFY(edit.messages.asked[0].prompt.startsWith("3 files were left out"));
     QCOMPARE(edit.list.count(), 1);
 
     edit.search.leftOut = 0;
+    edit.search.found.clear();
     edit.search.duringSearch = nullptr;
-    edit.commands.Search();
+    edit.session.searchFolder();
     QCOMPARE(edit.messages.asked.size(), 1);
 }
 
@@ -220,7 +217,7 @@ void TestEditCommands::dropOfALargeFolderShowsProgressAndCanBeStopped()
     edit.list.append(QStringLiteral("/already/there.wav"));
     edit.progress.stopAt = stopAt;
 
-    edit.commands.Drop({dir.filePath("one"), dir.filePath("two")});
+    edit.session.dropFiles({dir.filePath("one"), dir.filePath("two")});
 
     QCOMPARE(edit.progress.begun, QStringList{QStringLiteral("Listing the dropped folders...")});
     QCOMPARE(edit.progress.ended, 1);
@@ -230,15 +227,15 @@ void TestEditCommands::dropOfALargeFolderShowsProgressAndCanBeStopped()
     if (stopAt == 0) {
         QCOMPARE(edit.list.count(), 1 + 2 * kFiles);
         QCOMPARE(edit.list.text(2 * kFiles), QDir::toNativeSeparators(dir.filePath("two/09999.wav")));
-        QVERIFY(edit.state.blnModified);
-        QVERIFY(edit.history.stack().canUndo());
+        QVERIFY(edit.state.modified);
+        QVERIFY(edit.session.history().canUndo());
         QVERIFY(edit.progress.advances.size() >= 4);
         return;
     }
     // Stopped: nothing added, nothing changed, nothing to undo.
     QCOMPARE(edit.progress.advances.size(), stopAt);
     QCOMPARE(edit.list.count(), 1);
-    QVERIFY(!edit.state.blnModified);
-    QVERIFY(!edit.history.stack().canUndo());
+    QVERIFY(!edit.state.modified);
+    QVERIFY(!edit.session.history().canUndo());
     QCOMPARE(edit.messages.asked.size(), 0);
 }

@@ -1,5 +1,8 @@
-#include "commands/ListEditing.h"
+#include "commands/FolderSearchPrompt.h"
+#include "commands/ListEdits.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
+#include "document/TextBox.h"
 #include "document/EntryList.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
@@ -13,16 +16,23 @@
 
 namespace {
 
-// Everything AddFile and the rebuilding commands work on.
+class NoSearch : public FolderSearchPrompt {
+public:
+    FoundEntries DoSearch() override { return {}; }
+};
+
+// Everything Add and the rebuilding commands work on.
 struct Editing {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
     ScriptedFileDialog dialog;
     ScriptedMessageBoxes messages;
     RecordingPlayer player;
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
+    ScriptedProgress progress;
+    RecordingProgram program;
+    NoSearch search;
+    PlainTextBox txtFileName;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
+    EntryList &list = session.list();
+    DocumentState &state = session.state();
 };
 
 // What Up does, said another way: every run that does not start at the top
@@ -66,7 +76,7 @@ private slots:
 
     void rebuild_data();
     void rebuild();
-    void rebuildKeepsSnapshotAndTellsViewsOnce();
+    void rebuildTellsViewsOnce();
     void movesAgreeWithRunSwapping();
 
     void moveSelectedTo_data();
@@ -77,7 +87,7 @@ void TestListEditing::addToListAppendsEachPathUnchanged()
 {
     Editing e;
     fillNotation(e.list, "x, [y]");
-    e.editing.AddToList({"music/a.mp3", "p|q.wav", "x"});
+    AppendEntries(e.list, e.state, {"music/a.mp3", "p|q.wav", "x"}, false).redo();
     QCOMPARE(notationOf(e.list), QString("x, [y], music/a.mp3, p|q.wav, x"));
     QCOMPARE(e.list.lastAppendedIndex(), 4);
     QVERIFY(e.player.sources.isEmpty());
@@ -88,13 +98,13 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     Editing e;
     fillNotation(e.list, "old, [kept]");
     e.list.setCurrent(1);
-    e.state.strCurrentFile = QStringLiteral("/lists/a.m3u");
-    e.state.blnUntitled = false;
-    e.state.intPlayIndex = 0;
+    e.state.currentFile = QStringLiteral("/lists/a.m3u");
+    e.state.untitled = false;
+    e.state.playIndex = 0;
     e.dialog.choices.enqueue(QStringLiteral("/music|a.mp3|b.mp3|old"));
     e.dialog.fileLists.enqueue({"/music/a.mp3", "/music/b.mp3", "/music/old"});
 
-    e.editing.AddFile();
+    e.session.addFiles();
 
     QCOMPARE(e.dialog.shown.size(), 1);
     QCOMPARE(e.dialog.shown[0].save, false);
@@ -115,21 +125,21 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     QCOMPARE(e.list.count(), 5);
     QCOMPARE(e.list.text(2), QString("/music/a.mp3"));
     QCOMPARE(e.list.text(4), QString("/music/old"));
-    QCOMPARE(e.state.intPlayIndex, 4);
+    QCOMPARE(e.state.playIndex, 4);
     QCOMPARE(e.player.sources, QStringList{e.list.text(4)});
     // Played as playback plays: the focused single mark goes, the played
     // entry is marked.
     QCOMPARE(notationOf(e.list), QString("old, kept, /music/a.mp3, /music/b.mp3, [/music/old]"));
-    QCOMPARE(e.state.blnModified, true);
-    QCOMPARE(e.state.blnListEmpty, false);
-    QCOMPARE(e.state.blnUntitled, false);
-    QCOMPARE(e.state.strCurrentFile, QString("/lists/a.m3u"));
+    QCOMPARE(e.state.modified, true);
+    QCOMPARE(e.state.listEmpty, false);
+    QCOMPARE(e.state.untitled, false);
+    QCOMPARE(e.state.currentFile, QString("/lists/a.m3u"));
 
     // One full path: appended unchanged and played.
     e.dialog.choices.enqueue(QStringLiteral("/elsewhere/one.wav"));
-    e.editing.AddFile();
+    e.session.addFiles();
     QCOMPARE(e.list.text(5), QString("/elsewhere/one.wav"));
-    QCOMPARE(e.state.intPlayIndex, 5);
+    QCOMPARE(e.state.playIndex, 5);
     QCOMPARE(e.player.sources.last(), QString("/elsewhere/one.wav"));
     QVERIFY(e.messages.asked.isEmpty());
 }
@@ -138,14 +148,14 @@ void TestListEditing::addFileCancelledChangesNothing()
 {
     Editing e;
     fillNotation(e.list, "a, [b]");
-    e.state.intPlayIndex = 1;
-    e.editing.AddFile(); // no choice scripted: the user cancels
+    e.state.playIndex = 1;
+    e.session.addFiles(); // no choice scripted: the user cancels
 
     QCOMPARE(e.dialog.shown.size(), 1);
     QCOMPARE(notationOf(e.list), QString("a, [b]"));
-    QCOMPARE(e.state.blnModified, false);
-    QCOMPARE(e.state.blnListEmpty, true);
-    QCOMPARE(e.state.intPlayIndex, 1);
+    QCOMPARE(e.state.modified, false);
+    QCOMPARE(e.state.listEmpty, true);
+    QCOMPARE(e.state.playIndex, 1);
     QVERIFY(e.player.sources.isEmpty());
 }
 
@@ -179,11 +189,11 @@ void TestListEditing::addFileLeavesOutNamesAPlaylistCannotHold()
     e.dialog.choices.enqueue(chosen.first());
     e.dialog.fileLists.enqueue(chosen);
 
-    e.editing.AddFile();
+    e.session.addFiles();
 
     QTEST(notationOf(e.list), "after");
     const bool added = e.list.count() > 1;
-    QCOMPARE(e.state.blnModified, added);
+    QCOMPARE(e.state.modified, added);
     QCOMPARE(e.player.sources.size(), added ? 1 : 0);
     if (message.isEmpty()) {
         QVERIFY(e.messages.asked.isEmpty());
@@ -219,51 +229,52 @@ void TestListEditing::rebuild_data()
 void TestListEditing::rebuild()
 {
     QFETCH(QString, before);
-    using Command = void (ListEditing::*)();
+    using Command = void (PlaylistSession::*)();
     QFETCH(QString, up);
     QFETCH(QString, down);
     QFETCH(QString, remove);
     const QList<QPair<Command, QString>> commands{
-        {&ListEditing::MoveSelectedUp, up},
-        {&ListEditing::MoveSelectedDown, down},
-        {&ListEditing::RemoveSelected, remove},
+        {&PlaylistSession::moveUp, up},
+        {&PlaylistSession::moveDown, down},
+        {&PlaylistSession::removeMarked, remove},
     };
     for (const auto &[command, expected] : commands) {
         Editing e;
         fillNotation(e.list, before);
         e.list.setCurrent(0);
-        (e.editing.*command)();
+        (e.session.*command)();
         QCOMPARE(notationOf(e.list), expected);
         int marked = 0;
         for (int i = 0; i < e.list.count(); ++i)
             marked += e.list.isMarked(i) ? 1 : 0;
         QCOMPARE(e.list.markedCount(), marked);
-        // The commands leave the document state to the Edit handler.
-        QCOMPARE(e.state.blnModified, false);
+        // Rebuilt as if emptied and filled again: no entry is current.
+        QCOMPARE(e.list.current(), -1);
         QVERIFY(e.player.sources.isEmpty());
     }
 }
 
-void TestListEditing::rebuildKeepsSnapshotAndTellsViewsOnce()
+void TestListEditing::rebuildTellsViewsOnce()
 {
-    Editing e;
-    fillNotation(e.list, "A, [B], C, [D]");
-    fillNotation(e.scratch, "old, [stuff]");
-    QSignalSpy reset(&e.list, &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(&e.list, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&e.list, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy changed(&e.list, &QAbstractItemModel::dataChanged);
+    // Also when nothing moves or goes: the list is rebuilt as it was.
+    for (const QString &before : {QStringLiteral("A, [B], C, [D]"), QStringLiteral("A, B")}) {
+        using Command = void (PlaylistSession::*)();
+        for (const Command command : {&PlaylistSession::moveUp, &PlaylistSession::moveDown,
+                                      &PlaylistSession::removeMarked}) {
+            Editing e;
+            fillNotation(e.list, before);
+            QSignalSpy reset(&e.list, &QAbstractItemModel::modelReset);
+            QSignalSpy inserted(&e.list, &QAbstractItemModel::rowsInserted);
+            QSignalSpy removed(&e.list, &QAbstractItemModel::rowsRemoved);
+            QSignalSpy changed(&e.list, &QAbstractItemModel::dataChanged);
 
-    e.editing.MoveSelectedUp();
+            (e.session.*command)();
 
-    QCOMPARE(notationOf(e.list), QString("[B], A, [D], C"));
-    // The scratch list keeps the copy it was given, marks at the same places.
-    QCOMPARE(notationOf(e.scratch), QString("A, [B], C, [D]"));
-    QCOMPARE(e.scratch.markedCount(), 2);
-    QCOMPARE(reset.count(), 1);
-    QCOMPARE(inserted.count() + removed.count() + changed.count(), 0);
-    QVERIFY(!e.list.inBatch());
-    QVERIFY(!e.scratch.inBatch());
+            QCOMPARE(reset.count(), 1);
+            QCOMPARE(inserted.count() + removed.count() + changed.count(), 0);
+            QVERIFY(!e.list.inBatch());
+        }
+    }
 }
 
 void TestListEditing::movesAgreeWithRunSwapping()
@@ -281,7 +292,7 @@ void TestListEditing::movesAgreeWithRunSwapping()
                 e.list.append(QString::number(i));
                 e.list.setMarked(i, marks[i]);
             }
-            up ? e.editing.MoveSelectedUp() : e.editing.MoveSelectedDown();
+            up ? e.session.moveUp() : e.session.moveDown();
             const QVector<int> order = movedOrder(marks, up);
             QCOMPARE(e.list.count(), n);
             for (int k = 0; k < n; ++k) {
@@ -321,15 +332,13 @@ void TestListEditing::moveSelectedTo()
     QSignalSpy inserted(&e.list, &QAbstractItemModel::rowsInserted);
     QSignalSpy changed(&e.list, &QAbstractItemModel::dataChanged);
 
-    e.editing.MoveSelectedTo(row);
+    e.session.moveMarkedTo(row);
 
     QTEST(notationOf(e.list), "after");
     QCOMPARE(e.list.markedCount(), int(before.count('[')));
-    // One rebuild through the scratch list, the views told once.
-    QCOMPARE(notationOf(e.scratch), before);
-    QCOMPARE(reset.count(), 1);
+    // One rebuild, the views told once; none when nothing moves.
+    QCOMPARE(reset.count(), notationOf(e.list) == before ? 0 : 1);
     QCOMPARE(inserted.count() + changed.count(), 0);
-    QCOMPARE(e.state.blnModified, false);
 }
 
 QTEST_GUILESS_MAIN(TestListEditing)

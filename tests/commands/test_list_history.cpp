@@ -1,10 +1,7 @@
-#include "commands/DocumentCommands.h"
-#include "commands/EditCommands.h"
 #include "commands/FolderSearchPrompt.h"
 #include "commands/FoundFiles.h"
-#include "commands/ListEditing.h"
-#include "commands/ListHistory.h"
 #include "commands/MovedOrder.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
@@ -29,103 +26,99 @@ namespace {
 // A search whose user finds what the test says.
 class ScriptedSearch : public FolderSearchPrompt {
 public:
-    EntryList &list;
     QStringList found;
-    explicit ScriptedSearch(EntryList &lstPlayList) : list(lstPlayList) {}
-    int DoSearch() override { return appendFoundFiles(list, QStringLiteral("/found/"), found); }
+    FoundEntries DoSearch() override { return foundEntries(QStringLiteral("/found/"), found); }
 };
 
-// Playlist files in memory; a path in `failing` cannot be written.
+// Playlist files in memory; a path in `failing` cannot be written. It sees
+// the session's list once attached.
 class MemoryStore : public PlaylistStore {
 public:
-    MemoryStore(DocumentState &state, EntryList &list) : m_state(state), m_list(list) {}
     QHash<QString, QStringList> files;
     QStringList failing;
+    EntryList *list = nullptr;
 
-    PlaylistFileResult ReadFile(const PlaylistReadProgress &) override
+    PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &) override
     {
-        m_list.clear();
-        for (const QString &entry : files.value(m_state.strCurrentFile))
-            m_list.append(entry);
+        list->clear();
+        for (const QString &entry : files.value(path))
+            list->append(entry);
         return {};
     }
-    PlaylistFileResult WriteFile() override
+    PlaylistFileResult WriteFile(const QString &path) override
     {
-        if (failing.contains(m_state.strCurrentFile))
+        if (failing.contains(path))
             return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
         QStringList entries;
-        for (int i = 0; i < m_list.count(); ++i)
-            entries << m_list.text(i);
-        files.insert(m_state.strCurrentFile, entries);
+        for (int i = 0; i < list->count(); ++i)
+            entries << list->text(i);
+        files.insert(path, entries);
         return {};
     }
-
-private:
-    DocumentState &m_state;
-    EntryList &m_list;
 };
 
 struct Window {
-    EntryList list;
-    EntryList scratch;
-    DocumentState state;
     PlainTextBox txtFileName;
     ScriptedFileDialog dialog;
     ScriptedMessageBoxes messages;
     RecordingPlayer player;
     RecordingProgram program;
-    Playback playback{list, state, player};
-    ListEditing editing{list, scratch, state, dialog, messages, playback};
-    ScriptedSearch search{list};
-    MemoryStore store{state, list};
-    ListHistory history{list, state};
+    ScriptedSearch search;
+    MemoryStore store;
     ScriptedProgress progress;
-    EditCommands edit{state, list, editing, search, messages, history, progress};
-    DocumentCommands document{state, list, txtFileName, dialog, messages, store, playback, program, history, progress};
+    PlaylistSession session{
+        SessionServices{messages, dialog, progress, program, search, player, txtFileName, &store}};
+    EntryList &list = session.list();
+    DocumentState &state = session.state();
+    QUndoStack &history = session.history();
+    PlaylistSession &edit = session;
+    PlaylistSession &document = session;
+
+    Window() { store.list = &list; }
 
     // A document as Open or New leaves it, with the flags given.
     void begin(const QString &entries, const QString &flags)
     {
         fillNotation(list, entries);
-        state.blnModified = flags.at(0) == 'M';
-        state.blnUntitled = flags.at(1) == 'U';
-        state.blnListEmpty = flags.at(2) == 'E';
-        state.strCurrentFile = QStringLiteral("/p/list.m3u");
-        history.startAfresh();
+        state.modified = flags.at(0) == 'M';
+        state.untitled = flags.at(1) == 'U';
+        state.listEmpty = flags.at(2) == 'E';
+        state.currentFile = QStringLiteral("/p/list.m3u");
+        history.clear();
     }
 
     QString now() const
     {
-        return notationOf(list) + '|' + (state.blnModified ? 'M' : 'm') + (state.blnUntitled ? 'U' : 'u')
-               + (state.blnListEmpty ? 'E' : 'e');
+        return notationOf(list) + '|' + (state.modified ? 'M' : 'm') + (state.untitled ? 'U' : 'u')
+               + (state.listEmpty ? 'E' : 'e');
     }
 
     void run(const QString &command)
     {
         if (command == "Up") {
-            edit.Up();
+            edit.moveUp();
         } else if (command == "Down") {
-            edit.Down();
+            edit.moveDown();
         } else if (command == "Add") {
             dialog.choices.enqueue("/m|x.wav|y.wav");
             dialog.fileLists.enqueue({"/m/x.wav", "/m/y.wav"});
-            edit.Add();
+            edit.addFiles();
         } else if (command == "Add, cancelled") {
-            edit.Add();
+            edit.addFiles();
         } else if (command == "Remove") {
-            edit.Remove();
+            edit.removeMarked();
         } else if (command == "Search") {
             search.found = QStringList{"1.wav", "2.wav"};
-            edit.Search();
+            edit.searchFolder();
         } else if (command == "Search, nothing found") {
             search.found.clear();
-            edit.Search();
+            edit.searchFolder();
         } else if (command == "Clear") {
-            edit.Clear();
+            edit.clear();
         } else if (command == "Drop") {
-            edit.Drop({"/m/p.wav", "/m/q\nr.wav"});
+            edit.dropFiles({"/m/p.wav", "/m/q\nr.wav"});
         } else if (command.startsWith("MoveTo ")) {
-            edit.MoveTo(command.mid(7).toInt());
+            edit.moveMarkedTo(command.mid(7).toInt());
         } else {
             QFAIL(qPrintable("unknown command " + command));
         }
@@ -166,6 +159,10 @@ void TestListHistory::undoAndRedoEachCommand_data()
     QTest::newRow("Up") << opened << "Up" << "[B], A, [D], C, E|Mue" << true;
     QTest::newRow("Down") << opened << "Down" << "A, C, [B], E, [D]|Mue" << true;
     QTest::newRow("Remove") << opened << "Remove" << "A, C, E|Mue" << true;
+    // Kept apart from the list while removed: texts beyond Latin-1 and empty
+    // ones must come back exactly.
+    QTest::newRow("Remove, texts of every kind")
+        << QString::fromUtf8("[\u03a9/\u0431.mp3], A, [], [\u00fc], B, [x\U0001F3B5]|mue") << "Remove" << "A, B|Mue" << true;
     QTest::newRow("Clear") << opened << "Clear" << "|MuE" << true;
     // Adding plays the last file added, which changes the marks too.
     QTest::newRow("Add") << opened << "Add" << "A, B, C, D, E, /m/x.wav, [/m/y.wav]|Mue" << true;
@@ -203,13 +200,13 @@ void TestListHistory::undoAndRedoEachCommand()
 
     w.run(command);
     QCOMPARE(w.now(), after);
-    QCOMPARE(w.history.stack().canUndo(), recorded);
+    QCOMPARE(w.history.canUndo(), recorded);
     const QStringList played = w.player.sources;
     const int told = int(w.messages.asked.size());
-    const int playIndex = w.state.intPlayIndex;
+    const int playIndex = w.state.playIndex;
 
     w.clickAbout();
-    w.edit.Undo();
+    w.edit.undo();
     if (!recorded) {
         // Nothing to undo: the flags stay as the command left them.
         QCOMPARE(w.now().section('|', 1), after.section('|', 1));
@@ -217,19 +214,19 @@ void TestListHistory::undoAndRedoEachCommand()
     }
     // Back where the list was opened: not modified.
     QCOMPARE(w.now(), before);
-    QVERIFY(w.history.stack().canRedo());
+    QVERIFY(w.history.canRedo());
 
     w.clickAbout();
-    w.edit.Redo();
+    w.edit.redo();
     QCOMPARE(w.now(), after);
     w.clickAbout();
-    w.edit.Undo();
+    w.edit.undo();
     QCOMPARE(w.now(), before);
 
     // Undo and redo neither play nor ask anything.
     QCOMPARE(w.player.sources, played);
     QCOMPARE(int(w.messages.asked.size()), told);
-    QCOMPARE(w.state.intPlayIndex, playIndex);
+    QCOMPARE(w.state.playIndex, playIndex);
 }
 
 void TestListHistory::manyStepsDeep()
@@ -246,60 +243,60 @@ void TestListHistory::manyStepsDeep()
         before << w.now();
         w.run(command);
         after << w.now();
-        QVERIFY2(w.history.stack().count() == after.size(), qPrintable(command));
+        QVERIFY2(w.history.count() == after.size(), qPrintable(command));
         w.clickAbout();
     }
 
     for (int k = int(commands.size()) - 1; k >= 0; --k) {
-        w.edit.Undo();
+        w.edit.undo();
         QCOMPARE(w.now(), before[k]);
         w.clickAbout();
     }
-    QVERIFY(!w.history.stack().canUndo());
-    QCOMPARE(w.state.blnModified, false);
+    QVERIFY(!w.history.canUndo());
+    QCOMPARE(w.state.modified, false);
     for (int k = 0; k < commands.size(); ++k) {
-        w.edit.Redo();
+        w.edit.redo();
         QCOMPARE(w.now(), after[k]);
         w.clickAbout();
     }
-    QVERIFY(!w.history.stack().canRedo());
+    QVERIFY(!w.history.canRedo());
 }
 
 void TestListHistory::theSavedPlaceIsNotModified()
 {
     Window w;
     w.begin("A, [B], C", "mue");
-    w.edit.Up();
-    w.document.FileSave();
+    w.edit.moveUp();
+    w.document.save();
     QCOMPARE(w.store.files.value("/p/list.m3u"), (QStringList{"B", "A", "C"}));
     QCOMPARE(w.now(), QString("[B], A, C|mue"));
 
-    w.edit.Down();
-    QCOMPARE(w.state.blnModified, true);
-    w.edit.Undo();
+    w.edit.moveDown();
+    QCOMPARE(w.state.modified, true);
+    w.edit.undo();
     QCOMPARE(w.now(), QString("[B], A, C|mue")); // as saved
-    w.edit.Undo();
+    w.edit.undo();
     QCOMPARE(w.now(), QString("A, [B], C|Mue")); // as opened, but not as saved
-    w.edit.Redo();
-    QCOMPARE(w.state.blnModified, false);
+    w.edit.redo();
+    QCOMPARE(w.state.modified, false);
 
     // A new step from the saved place leaves it behind; undoing it returns.
     w.list.setMarked(2, true);
-    w.edit.Remove();
+    w.edit.removeMarked();
     QCOMPARE(w.now(), QString("A|Mue"));
-    QVERIFY(!w.history.stack().canRedo());
-    w.edit.Undo();
+    QVERIFY(!w.history.canRedo());
+    w.edit.undo();
     QCOMPARE(w.now(), QString("[B], A, [C]|mue"));
 
     // A write that failed may have left the file as neither: no place in the
     // history counts as saved any more.
     w.store.failing << "/p/list.m3u";
-    w.edit.Up();
-    w.document.FileSave();
+    w.edit.moveUp();
+    w.document.save();
     QCOMPARE(w.now(), QString("[B], [C], A|Mue"));
-    w.edit.Undo();
+    w.edit.undo();
     QCOMPARE(w.now(), QString("[B], A, [C]|Mue"));
-    w.edit.Redo();
+    w.edit.redo();
     QCOMPARE(w.now(), QString("[B], [C], A|Mue"));
 }
 
@@ -307,36 +304,37 @@ void TestListHistory::newAndOpenStartAnEmptyHistory()
 {
     Window w;
     w.begin("A, [B]", "mue");
-    w.edit.Up();
-    w.edit.Down();
-    w.edit.Undo();
-    QVERIFY(w.history.stack().canUndo());
-    QVERIFY(w.history.stack().canRedo());
+    w.edit.moveUp();
+    w.edit.moveDown();
+    w.edit.undo();
+    QVERIFY(w.history.canUndo());
+    QVERIFY(w.history.canRedo());
 
     w.messages.answers.enqueue(MessageBoxes::No); // don't save
-    w.document.FileNew();
-    QVERIFY(!w.history.stack().canUndo());
-    QVERIFY(!w.history.stack().canRedo());
+    w.document.newPlaylist();
+    QVERIFY(!w.history.canUndo());
+    QVERIFY(!w.history.canRedo());
     QCOMPARE(w.now(), QString("|mUE"));
 
     w.search.found = QStringList{"1.wav"};
-    w.edit.Search();
-    w.edit.Search();
-    QCOMPARE(w.history.stack().count(), 2);
+    w.edit.searchFolder();
+    w.edit.searchFolder();
+    QCOMPARE(w.history.count(), 2);
     w.store.files.insert("/p/other.m3u", {"X", "Y"});
     w.messages.answers.enqueue(MessageBoxes::No);
     w.dialog.choices.enqueue("/p/other.m3u");
-    w.document.MenuFileOpen();
-    QVERIFY(!w.history.stack().canUndo());
+    w.document.open();
+    QVERIFY(!w.history.canUndo());
     // Nothing to undo: the opened list stays, unmodified.
-    w.edit.Undo();
+    w.edit.undo();
     QCOMPARE(w.now(), QString("[X], Y|mue"));
 }
 
 void TestListHistory::movedOrderAgreesWithTheCommands()
 {
-    // The history keeps a move as its marks and works the order out again;
-    // that order must be the one the command made.
+    // A move's step keeps only its marks and works the order out again for
+    // each undo and redo; the command must have moved the entries, marks and
+    // all, by that very order.
     QRandomGenerator random(77031);
     for (int round = 0; round < 60; ++round) {
         const int n = int(random.bounded(0, 120));
@@ -352,15 +350,17 @@ void TestListHistory::movedOrderAgreesWithTheCommands()
                 w.list.setMarked(i, marks.testBit(i));
             }
             if (kind == MoveKind::Up)
-                w.editing.MoveSelectedUp();
+                w.edit.moveUp();
             else if (kind == MoveKind::Down)
-                w.editing.MoveSelectedDown();
+                w.edit.moveDown();
             else
-                w.editing.MoveSelectedTo(row);
+                w.edit.moveMarkedTo(row);
             const QVector<int> order = movedOrder(marks, kind, row);
             QCOMPARE(order.size(), n);
-            for (int k = 0; k < n; ++k)
+            for (int k = 0; k < n; ++k) {
                 QCOMPARE(w.list.text(k), QString::number(order[k]));
+                QCOMPARE(w.list.isMarked(k), marks.testBit(order[k]));
+            }
         }
     }
 }

@@ -35,9 +35,8 @@ int main(int argc, char *argv[])
 
     EntryList list;
     DocumentState state;
-    PlainTextBox txtFileName;
-    PlaylistFile file(list, state, txtFileName);
-    state.strCurrentFile = args[2];
+    PlaylistFile file(list);
+    state.currentFile = args[2];
 
     QJsonObject out;
     PlaylistFileResult result;
@@ -52,18 +51,17 @@ int main(int argc, char *argv[])
             for (const QByteArray &line : text.split('\n'))
                 list.append(QString::fromUtf8(line));
         }
-        state.blnModified = false;
-        state.blnUntitled = false;
-        result = file.WriteFile();
+        state.modified = false;
+        state.untitled = false;
+        result = file.WriteFile(state.currentFile);
     } else {
-        result = file.ReadFile();
+        result = file.ReadFile(state.currentFile);
     }
 
     QJsonArray entries;
     for (int i = 0; i < list.count(); ++i)
         entries.append(list.text(i));
-    out[QStringLiteral("modified")] = state.blnModified;
-    out[QStringLiteral("shownPath")] = txtFileName.text();
+    out[QStringLiteral("modified")] = state.modified;
     out[QStringLiteral("entries")] = entries;
     out[QStringLiteral("ok")] = result.ok();
     out[QStringLiteral("status")] = int(result.status);

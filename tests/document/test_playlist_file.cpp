@@ -208,7 +208,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<EntryList> m_list;
     DocumentState m_state;
-    PlainTextBox m_txtFileName;
     PlaylistFileResult m_result;
     std::unique_ptr<PlaylistFile> m_file;
     std::unique_ptr<WritableAgain> m_writableAgain;
@@ -220,9 +219,8 @@ void TestPlaylistFile::init()
     QVERIFY(m_dir->isValid());
     m_list = std::make_unique<EntryList>();
     m_state = DocumentState();
-    m_txtFileName.setText(QStringLiteral("Untitled"));
     m_result = PlaylistFileResult();
-    m_file = std::make_unique<PlaylistFile>(*m_list, m_state, m_txtFileName);
+    m_file = std::make_unique<PlaylistFile>(*m_list);
     // Root's folder, which the unprivileged user may enter but not write to.
     if (runningAsRoot())
         QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 0755) == 0);
@@ -256,7 +254,7 @@ void TestPlaylistFile::readFile(By by)
     if (by == By::UnprivilegedUser && runningAsRoot())
         runAsNobody(QStringLiteral("read"), RLIM_INFINITY, unused);
     else
-        m_result = m_file->ReadFile();
+        m_result = m_file->ReadFile(m_state.currentFile);
 }
 
 void TestPlaylistFile::writeFile(By by, bool &written, rlim_t sizeLimit)
@@ -270,13 +268,13 @@ void TestPlaylistFile::writeFile(By by, bool &written, rlim_t sizeLimit)
         limit = std::make_unique<FileSizeLimit>(sizeLimit);
         QVERIFY(limit->active());
     }
-    m_result = m_file->WriteFile();
+    m_result = m_file->WriteFile(m_state.currentFile);
     written = m_result.ok();
 }
 
 void TestPlaylistFile::runAsNobody(const QString &mode, rlim_t sizeLimit, bool &written)
 {
-    QVERIFY2(reachableByAnyone(m_state.strCurrentFile), qPrintable(m_state.strCurrentFile));
+    QVERIFY2(reachableByAnyone(m_state.currentFile), qPrintable(m_state.currentFile));
     QProcess helper;
     helper.setChildProcessModifier([sizeLimit] {
         // The helper must stand the signal of the limit on its own, as the
@@ -291,7 +289,7 @@ void TestPlaylistFile::runAsNobody(const QString &mode, rlim_t sizeLimit, bool &
     });
     helper.start(QStringLiteral("setpriv"),
                  {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
-                  QStringLiteral("--"), QStringLiteral(PLAYLIST_FILE_HELPER), mode, m_state.strCurrentFile});
+                  QStringLiteral("--"), QStringLiteral(PLAYLIST_FILE_HELPER), mode, m_state.currentFile});
     QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
     QByteArray input;
     for (const QString &text : entries())
@@ -309,8 +307,7 @@ void TestPlaylistFile::runAsNobody(const QString &mode, rlim_t sizeLimit, bool &
     m_result.status = PlaylistFileResult::Status(out.value(QStringLiteral("status")).toInt());
     m_result.reason = out.value(QStringLiteral("reason")).toString();
     written = m_result.ok();
-    m_state.blnModified = out.value(QStringLiteral("modified")).toBool();
-    m_txtFileName.setText(out.value(QStringLiteral("shownPath")).toString());
+    m_state.modified = out.value(QStringLiteral("modified")).toBool();
     if (mode == QLatin1String("read")) {
         m_list->clear();
         for (const QJsonValue &text : out.value(QStringLiteral("entries")).toArray())
@@ -342,23 +339,22 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     fill({"old 1", "old 2", "old 3"});
     m_list->setMarked(1, true);
     m_list->setCurrent(2);
-    m_state.strCurrentFile = path;
-    m_state.blnModified = true;
-    m_state.blnUntitled = true;
-    m_state.blnListEmpty = true;
-    m_state.intPlayIndex = 2;
+    m_state.currentFile = path;
+    m_state.modified = true;
+    m_state.untitled = true;
+    m_state.listEmpty = true;
+    m_state.playIndex = 2;
 
-    m_result = m_file->ReadFile();
+    m_result = m_file->ReadFile(m_state.currentFile);
 
     QCOMPARE(entries(), (QStringList{"/music/a.mp3", "/music/b.mp3"}));
     QCOMPARE(m_list->markedCount(), 0);
     QCOMPARE(m_list->current(), -1);
-    QCOMPARE(m_txtFileName.text(), path);
     // The flags are the caller's to set.
-    QVERIFY(m_state.blnModified);
-    QVERIFY(m_state.blnUntitled);
-    QVERIFY(m_state.blnListEmpty);
-    QCOMPARE(m_state.intPlayIndex, 2);
+    QVERIFY(m_state.modified);
+    QVERIFY(m_state.untitled);
+    QVERIFY(m_state.listEmpty);
+    QCOMPARE(m_state.playIndex, 2);
     QVERIFY(m_result.ok());
 }
 
@@ -379,9 +375,9 @@ void TestPlaylistFile::readFileChoosesTheFormatByThePath()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, entries);
-    m_state.strCurrentFile = m_dir->filePath(name);
-    QVERIFY(putFile(m_state.strCurrentFile, "[playlist]\r\nFile1=a\r\nNumberOfEntries= 1 \r\n"));
-    m_result = m_file->ReadFile();
+    m_state.currentFile = m_dir->filePath(name);
+    QVERIFY(putFile(m_state.currentFile, "[playlist]\r\nFile1=a\r\nNumberOfEntries= 1 \r\n"));
+    m_result = m_file->ReadFile(m_state.currentFile);
     QCOMPARE(this->entries(), entries);
 }
 
@@ -392,13 +388,13 @@ void TestPlaylistFile::readFileTellsViewsOnce()
     QByteArray content;
     for (int i = 0; i < 2000; ++i)
         content += "/music/" + QByteArray::number(i) + ".mp3\r\n";
-    m_state.strCurrentFile = m_dir->filePath(QStringLiteral("long.m3u"));
-    QVERIFY(putFile(m_state.strCurrentFile, content));
+    m_state.currentFile = m_dir->filePath(QStringLiteral("long.m3u"));
+    QVERIFY(putFile(m_state.currentFile, content));
     fill({"old"});
 
     QSignalSpy resets(m_list.get(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(m_list.get(), &QAbstractItemModel::rowsInserted);
-    m_result = m_file->ReadFile();
+    m_result = m_file->ReadFile(m_state.currentFile);
 
     QCOMPARE(m_list->count(), 2000);
     QCOMPARE(resets.count(), 1);
@@ -432,11 +428,10 @@ void TestPlaylistFile::readFileTellsProgressAndCanBeStopped()
     fill({"old 1", "old 2", "old 3"});
     m_list->setMarked(1, true);
     m_list->setCurrent(2);
-    m_txtFileName.setText(QStringLiteral("/the/open/list.m3u"));
-    m_state.strCurrentFile = path;
+    m_state.currentFile = path;
 
     QList<qint64> told;
-    m_result = m_file->ReadFile([&](qint64 done, qint64 total) {
+    m_result = m_file->ReadFile(m_state.currentFile, [&](qint64 done, qint64 total) {
         told << done;
         if (total != content.size())
             told << -1; // not the file's size: fails below
@@ -453,17 +448,15 @@ void TestPlaylistFile::readFileTellsProgressAndCanBeStopped()
         QVERIFY(m_result.ok());
         QCOMPARE(m_list->count(), kEntries);
         QCOMPARE(m_list->text(kEntries - 1), QStringLiteral("/music/19999.mp3"));
-        QCOMPARE(m_txtFileName.text(), path);
-        return;
+            return;
     }
-    // Stopped: the list, its marks and the path shown are as they were.
+    // Stopped: the list and its marks are as they were.
     QCOMPARE(told.size(), stopAt);
     QCOMPARE(m_result.status, PlaylistFileResult::Status::Stopped);
     QCOMPARE(entries(), (QStringList{"old 1", "old 2", "old 3"}));
     QVERIFY(m_list->isMarked(1));
     QCOMPARE(m_list->markedCount(), 1);
     QCOMPARE(m_list->current(), 2);
-    QCOMPARE(m_txtFileName.text(), QStringLiteral("/the/open/list.m3u"));
 }
 
 void TestPlaylistFile::unreadableFileIsReported_data()
@@ -517,16 +510,14 @@ void TestPlaylistFile::unreadableFileIsReported()
         reason = QStringLiteral("Permission denied");
     }
     fill({"old 1", "old 2"});
-    m_state.strCurrentFile = path;
+    m_state.currentFile = path;
 
     readFile(by);
     if (QTest::currentTestFailed())
         return;
 
-    // The list and the path are as after any open, and the user learns why
-    // the list is empty.
+    // The list is as after any open, and the user learns why it is empty.
     QCOMPARE(m_list->count(), 0);
-    QCOMPARE(m_txtFileName.text(), path);
     verifyFailure(reason);
 }
 
@@ -546,7 +537,7 @@ void TestPlaylistFile::playlistTooLargeToHoldEndsWithTheReadErrorMessage()
             QVERIFY(file.write(block) == block.size());
     }
     fill({"old"});
-    m_state.strCurrentFile = path;
+    m_state.currentFile = path;
 
     const pid_t child = fork();
     QVERIFY(child >= 0);
@@ -559,7 +550,7 @@ void TestPlaylistFile::playlistTooLargeToHoldEndsWithTheReadErrorMessage()
             limit.rlim_cur = addressSpaceInUse() + 96 * 1024 * 1024;
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(2);
-            const PlaylistFileResult read = m_file->ReadFile();
+            const PlaylistFileResult read = m_file->ReadFile(m_state.currentFile);
             // The read fails with the reason; the list holds whole entries
             // read before memory ran out, and takes new ones.
             const int count = m_list->count();
@@ -602,17 +593,17 @@ void TestPlaylistFile::writeFileWritesInTheFormatOfThePath()
     fill({"C:\\Music\\a.mp3", "", " x=y "});
     m_list->setMarked(2, true);
     m_list->setCurrent(1);
-    m_state.strCurrentFile = m_dir->filePath(name);
-    m_state.blnUntitled = false;
-    m_state.blnListEmpty = false;
+    m_state.currentFile = m_dir->filePath(name);
+    m_state.untitled = false;
+    m_state.listEmpty = false;
 
-    QVERIFY(m_file->WriteFile().ok());
+    QVERIFY(m_file->WriteFile(m_state.currentFile).ok());
 
-    QCOMPARE(contentOf(m_state.strCurrentFile), content);
+    QCOMPARE(contentOf(m_state.currentFile), content);
     QCOMPARE(m_list->count(), 3);
     QVERIFY(m_list->isMarked(2));
     QCOMPARE(m_list->current(), 1);
-    QVERIFY(!m_state.blnModified);
+    QVERIFY(!m_state.modified);
     QVERIFY(m_result.ok());
     // Nothing but the playlist is left in the folder.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
@@ -620,11 +611,11 @@ void TestPlaylistFile::writeFileWritesInTheFormatOfThePath()
 
 void TestPlaylistFile::writeFileReplacesALongerFile()
 {
-    m_state.strCurrentFile = m_dir->filePath(QStringLiteral("list.m3u"));
-    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(10000, 'o')));
+    m_state.currentFile = m_dir->filePath(QStringLiteral("list.m3u"));
+    QVERIFY(putFile(m_state.currentFile, QByteArray(10000, 'o')));
     fill({"a"});
-    QVERIFY(m_file->WriteFile().ok());
-    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\n"));
+    QVERIFY(m_file->WriteFile(m_state.currentFile).ok());
+    QCOMPARE(contentOf(m_state.currentFile), QByteArray("a\r\n"));
 }
 
 void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy_data()
@@ -694,10 +685,10 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
 
     for (int i = 0; i < 2000; ++i)
         m_list->append(QStringLiteral("/home/user/Music/Some Artist/Some Album/%1 - Some Title.mp3").arg(i));
-    m_state.strCurrentFile = path;
+    m_state.currentFile = path;
     // As the save commands leave it just before they write.
-    m_state.blnModified = false;
-    m_state.blnUntitled = false;
+    m_state.modified = false;
+    m_state.untitled = false;
 
     bool written = true;
     writeFile(by, written, sizeLimit);
@@ -706,7 +697,7 @@ void TestPlaylistFile::failedWriteKeepsTheOldFileAndSaysWhy()
 
     QVERIFY(!written);
     // The state is the commands' to set again.
-    QVERIFY(!m_state.blnModified);
+    QVERIFY(!m_state.modified);
     QCOMPARE(m_list->count(), 2000);
     verifyFailure(reason);
     if (QTest::currentTestFailed())
@@ -753,18 +744,18 @@ void TestPlaylistFile::fileThatCannotBeReplacedIsWrittenInPlace()
     QFETCH(QStringList, entries);
     QFETCH(QByteArray, content);
     QFETCH(bool, shared);
-    m_state.strCurrentFile = m_dir->filePath(name);
-    QVERIFY(putFile(m_state.strCurrentFile, oldContent));
+    m_state.currentFile = m_dir->filePath(name);
+    QVERIFY(putFile(m_state.currentFile, oldContent));
     if (shared) {
         if (!runningAsRoot())
             QSKIP("only root can make a file of another user");
-        QVERIFY(::chmod(QFile::encodeName(m_state.strCurrentFile).constData(), 0666) == 0);
+        QVERIFY(::chmod(QFile::encodeName(m_state.currentFile).constData(), 0666) == 0);
         QVERIFY(::chmod(QFile::encodeName(m_dir->path()).constData(), 01777) == 0);
     } else {
-        QVERIFY(writableByTheUnprivilegedUser(m_state.strCurrentFile));
+        QVERIFY(writableByTheUnprivilegedUser(m_state.currentFile));
         makeReadOnly(m_dir->path());
     }
-    const struct stat before = statOf(m_state.strCurrentFile);
+    const struct stat before = statOf(m_state.currentFile);
     fill(entries);
 
     bool written = false;
@@ -773,11 +764,11 @@ void TestPlaylistFile::fileThatCannotBeReplacedIsWrittenInPlace()
         return;
 
     QVERIFY(written);
-    QCOMPARE(contentOf(m_state.strCurrentFile), content);
+    QCOMPARE(contentOf(m_state.currentFile), content);
     QVERIFY(m_result.ok());
-    QVERIFY(!m_state.blnModified);
+    QVERIFY(!m_state.modified);
     // The same file, with its mode, owner and group.
-    const struct stat after = statOf(m_state.strCurrentFile);
+    const struct stat after = statOf(m_state.currentFile);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
     QCOMPARE(after.st_uid, before.st_uid);
@@ -833,13 +824,13 @@ void TestPlaylistFile::saveLeavesWhatIsNotAPlainFileAlone()
     const struct stat before = statOf(node);
     const QStringList names = namesIn(m_dir->path());
     fill({"a", "b"});
-    m_state.strCurrentFile = path;
-    m_state.blnModified = false;
+    m_state.currentFile = path;
+    m_state.modified = false;
 
-    m_result = m_file->WriteFile();
+    m_result = m_file->WriteFile(m_state.currentFile);
     QVERIFY(!m_result.ok());
 
-    QVERIFY(!m_state.blnModified);
+    QVERIFY(!m_state.modified);
     verifyFailure(QStringLiteral("It is not a plain file."));
     // The node is the very one it was, and the link still leads to it.
     const struct stat after = statOf(node);
@@ -864,10 +855,10 @@ void TestPlaylistFile::fileOfAnotherUserIsReplacedWithTheSaversOwn()
     const QString folder = m_dir->filePath(QStringLiteral("shared"));
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(::chown(QFile::encodeName(folder).constData(), nobodyUser(), nobodyGroup()) == 0);
-    m_state.strCurrentFile = folder + QStringLiteral("/list.m3u");
-    QVERIFY(putFile(m_state.strCurrentFile, QByteArray(100, 'o')));
-    QVERIFY(::chmod(QFile::encodeName(m_state.strCurrentFile).constData(), 06666) == 0);
-    const struct stat before = statOf(m_state.strCurrentFile);
+    m_state.currentFile = folder + QStringLiteral("/list.m3u");
+    QVERIFY(putFile(m_state.currentFile, QByteArray(100, 'o')));
+    QVERIFY(::chmod(QFile::encodeName(m_state.currentFile).constData(), 06666) == 0);
+    const struct stat before = statOf(m_state.currentFile);
     QCOMPARE(before.st_uid, uid_t(0));
     fill({"a"});
 
@@ -878,8 +869,8 @@ void TestPlaylistFile::fileOfAnotherUserIsReplacedWithTheSaversOwn()
 
     QVERIFY(written);
     QVERIFY(m_result.ok());
-    QCOMPARE(contentOf(m_state.strCurrentFile), QByteArray("a\r\n"));
-    const struct stat after = statOf(m_state.strCurrentFile);
+    QCOMPARE(contentOf(m_state.currentFile), QByteArray("a\r\n"));
+    const struct stat after = statOf(m_state.currentFile);
     QVERIFY(after.st_ino != before.st_ino);
     QCOMPARE(after.st_uid, nobodyUser());
     QCOMPARE(after.st_gid, nobodyGroup());

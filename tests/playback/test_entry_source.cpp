@@ -19,7 +19,7 @@ private slots:
 
 void TestEntrySource::entrySource_data()
 {
-    QTest::addColumn<QString>("playlist"); // strCurrentFile; empty: untitled
+    QTest::addColumn<QString>("playlist"); // currentFile; empty: untitled
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QStringList>("files"); // made under {dir} first
     QTest::addColumn<QString>("expected");
@@ -74,11 +74,11 @@ void TestEntrySource::entrySource()
     DocumentState state;
     if (playlist.isEmpty()) {
         // After New the previous path is still there; it no longer counts.
-        state.strCurrentFile = expand("{dir}/lists/old.m3u");
-        state.blnUntitled = true;
+        state.currentFile = expand("{dir}/lists/old.m3u");
+        state.untitled = true;
     } else {
-        state.strCurrentFile = expand(playlist);
-        state.blnUntitled = false;
+        state.currentFile = expand(playlist);
+        state.untitled = false;
     }
 
     QCOMPARE(::entrySource(entry, entryBaseFolder(state)), expand(expected));

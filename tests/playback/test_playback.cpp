@@ -67,7 +67,7 @@ void TestPlayback::playFileSelection()
     fill(list, before);
     list.setCurrent(current);
     DocumentState state;
-    state.intPlayIndex = 7;
+    state.playIndex = 7;
     // Which entries were marked as the source was set, so the order
     // "source first, then select" can be checked.
     QStringList marksAtSetSource;
@@ -75,12 +75,12 @@ void TestPlayback::playFileSelection()
     player.onSetSource = [&](const QString &) { marksAtSetSource << marksOf(list); };
     Playback playback(list, state, player);
 
-    playback.PlayFile(index);
+    playback.play(index);
 
     QCOMPARE(player.sources, QStringList{list.text(index)});
     QCOMPARE(marksAtSetSource.value(0), atSetSource);
     QCOMPARE(marksOf(list), after);
-    QCOMPARE(state.intPlayIndex, 7); // PlayFile never changes it
+    QCOMPARE(state.playIndex, 7); // play() never changes it
 }
 
 void TestPlayback::playFileIgnoresIndexesThatNameNoEntry_data()
@@ -101,7 +101,7 @@ void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    playback.PlayFile(index);
+    playback.play(index);
     QVERIFY(player.sources.isEmpty());
     QCOMPARE(marksOf(list), QString(count, 'x'));
 }
@@ -113,21 +113,21 @@ void TestPlayback::doubleClickPlaysTheCurrentEntry()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
+    player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
 
     list.setCurrent(1);
-    playback.lstPlayList_DblClick();
-    QCOMPARE(state.intPlayIndex, 1);
+    playback.playCurrentEntry();
+    QCOMPARE(state.playIndex, 1);
     QCOMPARE(player.sources, QStringList{list.text(1)});
 
     // No current entry: the index becomes -1 and nothing plays; the next
     // end of item then starts again at entry 0.
     list.setCurrent(-1);
-    playback.lstPlayList_DblClick();
-    QCOMPARE(state.intPlayIndex, -1);
+    playback.playCurrentEntry();
+    QCOMPARE(state.playIndex, -1);
     QCOMPARE(player.sources.size(), 1);
     player.finish();
-    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(state.playIndex, 0);
     QCOMPARE(player.sources.last(), list.text(0));
 }
 
@@ -150,13 +150,13 @@ void TestPlayback::endOfItemAdvances()
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
-    state.intPlayIndex = playIndex;
+    state.playIndex = playIndex;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
+    player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
 
     player.finish();
-    QCOMPARE(state.intPlayIndex, next);
+    QCOMPARE(state.playIndex, next);
     QCOMPARE(player.sources, QStringList{list.text(next)});
     QVERIFY(list.isMarked(next));
 }
@@ -165,12 +165,12 @@ void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
 {
     EntryList list;
     DocumentState state;
-    state.intPlayIndex = 4;
+    state.playIndex = 4;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    playback.mpPlayer_EndOfStream();
+    playback.playNextAfterEnd();
     QCOMPARE(player.sources, QStringList{QString()});
-    QCOMPARE(state.intPlayIndex, 4);
+    QCOMPARE(state.playIndex, 4);
 }
 
 void TestPlayback::textIsHandedOverUnchanged()
@@ -181,8 +181,8 @@ void TestPlayback::textIsHandedOverUnchanged()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    playback.PlayFile(0);
-    playback.PlayFile(1);
+    playback.play(0);
+    playback.play(1);
     QCOMPARE(player.sources,
              (QStringList{"/no/such file.mp3 ", QDir::currentPath() + "/  /no/such file.mp3 "}));
     QCOMPARE(list.text(1), QString("  /no/such file.mp3 "));
@@ -194,12 +194,12 @@ void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()
     list.append("music/a.mp3");
     list.append("../b.flac");
     DocumentState state;
-    state.strCurrentFile = "/home/user/lists/party.m3u";
-    state.blnUntitled = false;
+    state.currentFile = "/home/user/lists/party.m3u";
+    state.untitled = false;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    playback.PlayFile(0);
-    playback.PlayFile(1);
+    playback.play(0);
+    playback.play(1);
     QCOMPARE(player.sources, (QStringList{"/home/user/lists/music/a.mp3", "/home/user/b.flac"}));
     // What the list holds, and so what Save writes, is what was read.
     QCOMPARE(list.text(0), QString("music/a.mp3"));
@@ -245,12 +245,12 @@ void TestPlayback::failureMovesOn()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setEndOfStreamHandler([&] { playback.mpPlayer_EndOfStream(); });
-    player.setStartedHandler([&] { playback.mpPlayer_Started(); });
-    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
+    player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
+    player.setStartedHandler([&] { playback.itemStarted(); });
+    player.setFailureHandler([&](const QString &) { playback.playNextAfterFailure(); });
 
-    state.intPlayIndex = first;
-    playback.PlayFile(first);
+    state.playIndex = first;
+    playback.play(first);
     for (const QChar report : reports) {
         if (report == 'f')
             player.fail();
@@ -267,8 +267,8 @@ void TestPlayback::failureMovesOn()
     for (const QString &source : player.sources)
         entries << int(texts.indexOf(source));
     QCOMPARE(entries, played);
-    QCOMPARE(state.intPlayIndex, playIndex);
-    // The entry tried last is selected, as PlayFile leaves it.
+    QCOMPARE(state.playIndex, playIndex);
+    // The entry tried last is selected, as play() leaves it.
     QVERIFY(list.isMarked(played.last()));
 }
 
@@ -279,9 +279,9 @@ void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
+    player.setFailureHandler([&](const QString &) { playback.playNextAfterFailure(); });
 
-    playback.PlayFile(0);
+    playback.play(0);
     player.fail();
     player.fail();
     player.fail();
@@ -290,7 +290,7 @@ void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
     // The user double-clicks an entry: it and the others get their chance
     // again, once each.
     list.setCurrent(1);
-    playback.lstPlayList_DblClick();
+    playback.playCurrentEntry();
     for (int i = 0; i < 3; ++i)
         player.fail();
     const QStringList again = player.sources.mid(3);
@@ -306,13 +306,13 @@ void TestPlayback::failureOnAnEmptyListLeavesThePlayerAlone()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
-    player.setFailureHandler([&](const QString &) { playback.mpPlayer_Error(); });
-    playback.PlayFile(1);
-    state.intPlayIndex = 1;
+    player.setFailureHandler([&](const QString &) { playback.playNextAfterFailure(); });
+    playback.play(1);
+    state.playIndex = 1;
     list.clear();
     player.fail();
     QCOMPARE(player.sources.size(), 1);
-    QCOMPARE(state.intPlayIndex, 1);
+    QCOMPARE(state.playIndex, 1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)

@@ -1,8 +1,7 @@
-#include "commands/DocumentCommands.h"
-#include "commands/ListHistory.h"
+#include "commands/FolderSearchPrompt.h"
+#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/PlaylistFile.h"
 #include "document/TextBox.h"
 #include "playback/Playback.h"
 #include "support/FakeServices.h"
@@ -23,21 +22,24 @@ void writePlaylist(const QString &path, const QStringList &entries)
     file.write((entries.join("\r\n") + "\r\n").toUtf8());
 }
 
-// The main window's parts that playing a playlist needs, around the real
-// media session.
+class NoSearch : public FolderSearchPrompt {
+public:
+    FoundEntries DoSearch() override { return {}; }
+};
+
+// A session around the real media session, as the main window makes one.
 struct Window {
-    DocumentState state;
-    EntryList list;
     PlainTextBox txtFileName;
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    MediaSession player;
-    PlaylistFile file{list, state, txtFileName};
-    Playback playback{list, state, player};
-    ListHistory history{list, state};
     ScriptedProgress progress;
-    DocumentCommands commands{state, list, txtFileName, dialog, messages, file, playback, program, history, progress};
+    NoSearch search;
+    MediaSession player;
+    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
+    DocumentState &state = session.state();
+    EntryList &list = session.list();
+    Playback &playback = session.playback();
 
     Window()
     {
@@ -55,7 +57,7 @@ struct Window {
     void open(const QString &playlist)
     {
         dialog.choices.enqueue(playlist);
-        commands.MenuFileOpen();
+        session.open();
     }
 };
 
@@ -90,20 +92,19 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         file.write((wavs.join("\r\n") + "\r\n").toUtf8());
     }
 
-    DocumentState state;
-    EntryList list;
     PlainTextBox txtFileName;
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
+    ScriptedProgress progress;
+    NoSearch search;
     MediaSession player;
     // Tests stay silent on a machine that has a sound card.
     player.setMuted(true);
-    PlaylistFile file(list, state, txtFileName);
-    Playback playback(list, state, player);
-    ListHistory history(list, state);
-    ScriptedProgress progress;
-    DocumentCommands commands(state, list, txtFileName, dialog, messages, file, playback, program, history, progress);
+    PlaylistSession session(SessionServices{messages, dialog, progress, program, search, player, txtFileName});
+    DocumentState &state = session.state();
+    EntryList &list = session.list();
+    Playback &playback = session.playback();
 
     QList<int> advancedTo;
     QStringList sources;
@@ -112,16 +113,16 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         // unobserved.
         if (advancedTo.size() == 3)
             return;
-        playback.mpPlayer_EndOfStream();
-        advancedTo << state.intPlayIndex;
+        playback.playNextAfterEnd();
+        advancedTo << state.playIndex;
         sources << player.source();
     });
 
     dialog.choices.enqueue(playlist);
-    commands.MenuFileOpen();
+    session.open();
     QCOMPARE(txtFileName.text(), playlist);
     QCOMPARE(list.count(), 3);
-    QCOMPARE(state.intPlayIndex, 0);
+    QCOMPARE(state.playIndex, 0);
     QCOMPARE(player.source(), wavs.at(0));
     QVERIFY(messages.asked.isEmpty());
 
@@ -157,7 +158,7 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     QStringList reports;
     QStringList sources;
     auto report = [&](const QString &what) {
-        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.intPlayIndex);
+        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.playIndex);
         sources << window.player.source();
         // Nine reports are the whole story; the player then stops.
         if (reports.size() == 9) {
@@ -168,13 +169,13 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     };
     window.player.setEndOfStreamHandler([&] {
         if (report("end"))
-            window.playback.mpPlayer_EndOfStream();
+            window.playback.playNextAfterEnd();
     });
-    window.player.setStartedHandler([&] { window.playback.mpPlayer_Started(); });
+    window.player.setStartedHandler([&] { window.playback.itemStarted(); });
     window.player.setFailureHandler([&](const QString &why) {
         QVERIFY(why.startsWith("Can't play: "));
         if (report("failed"))
-            window.playback.mpPlayer_Error();
+            window.playback.playNextAfterFailure();
     });
 
     window.open(playlist);
@@ -219,7 +220,7 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     window.player.setFailureHandler([&](const QString &) {
         deepest = qMax(deepest, ++depth);
         ++failures;
-        window.playback.mpPlayer_Error();
+        window.playback.playNextAfterFailure();
         --depth;
     });
     window.open(playlist);
@@ -229,7 +230,7 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     QTest::qWait(300);
     QCOMPARE(failures, int(entries.size()));
     QCOMPARE(deepest, 1);
-    QCOMPARE(window.state.intPlayIndex, int(entries.size()) - 1);
+    QCOMPARE(window.state.playIndex, int(entries.size()) - 1);
     QCOMPARE(window.player.source(), QDir(dir.path()).filePath(entries.last()));
     QVERIFY(window.player.errorText().startsWith("Can't play: "));
     QVERIFY(window.list.isMarked(int(entries.size()) - 1));

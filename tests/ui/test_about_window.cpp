@@ -1,6 +1,7 @@
 #include "support/FakeServices.h"
 #include "support/FakeSystem.h"
 #include "ui/AboutDialog.h"
+#include "support/MainWindowFixture.h"
 #include "ui/MainWindow.h"
 
 #include <QApplication>
@@ -252,7 +253,7 @@ void TestAboutWindow::helpAboutShowsAFreshWindowModally()
 
     for (int showing = 0; showing < 2; ++showing) {
         QTimer::singleShot(0, &main, inspectAndClose);
-        main.mnuHelpComponents(0)->trigger();
+        commandAction(main, "actionAbout")->trigger();
         // Help returned: the window it showed is closed and gone.
         QCOMPARE(shown.size(), showing + 1);
         QVERIFY(shown.last().isNull());

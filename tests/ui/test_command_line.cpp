@@ -1,6 +1,7 @@
 #include "platform/AppInfo.h"
 #include "platform/CommandLine.h"
 #include "ui/OpenAtStart.h"
+#include "support/MainWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/SplashWindow.h"
 #include "ui/MediaPlayerWidget.h"
@@ -246,17 +247,17 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
     QTest::mouseClick(frame, Qt::LeftButton, Qt::NoModifier, QPoint(10, frame->height() - 10));
     QVERIFY(main);
     // Handed over, but not read yet: the file is opened from the event loop.
-    QCOMPARE(main->state().strCurrentFile, QString());
+    QCOMPARE(main->session().state().currentFile, QString());
 
     // Opening runs in one go: once the message was asked or the entries
     // are in, it has finished.
-    QTRY_VERIFY(contents.isNull() ? !messages.asked.isEmpty() : main->playList().count() == entries.size());
+    QTRY_VERIFY(contents.isNull() ? !messages.asked.isEmpty() : main->session().list().count() == entries.size());
     QTRY_VERIFY(splash.isNull());
     QStringList shown;
-    for (int i = 0; i < main->playList().count(); ++i)
-        shown << main->playList().text(i);
+    for (int i = 0; i < main->session().list().count(); ++i)
+        shown << main->session().list().text(i);
     QCOMPARE(shown, entries);
-    QCOMPARE(main->state().blnModified, false);
+    QCOMPARE(main->session().state().modified, false);
     if (contents.isNull()) {
         // The read error is told, over the main window.
         QCOMPARE(messages.asked.size(), 1);
@@ -268,10 +269,10 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
         // As after Open: the first entry plays, the document is that file.
         QVERIFY(messages.asked.isEmpty());
         QCOMPARE(main->mpPlayer()->session().source(), entries.at(0));
-        QCOMPARE(main->state().strCurrentFile, path);
-        QCOMPARE(main->state().intPlayIndex, 0);
-        QCOMPARE(main->state().blnUntitled, false);
-        QCOMPARE(main->state().blnListEmpty, false);
+        QCOMPARE(main->session().state().currentFile, path);
+        QCOMPARE(main->session().state().playIndex, 0);
+        QCOMPARE(main->session().state().untitled, false);
+        QCOMPARE(main->session().state().listEmpty, false);
         QCOMPARE(main->txtFileName()->text(), QDir::toNativeSeparators(path));
         main->mpPlayer()->session().setSource(QString());
     }
@@ -302,12 +303,12 @@ void TestCommandLine::fileNamedThroughALinkAndDotDotIsTheOneOpenedAndSaved()
     ScriptedFileDialog dialog;
     RecordingProgram program;
     MainWindow main(MainWindow::Services{&messages, &dialog, &program});
-    main.OpenFile(commandLine.file());
-    QCOMPARE(main.playList().count(), 1);
-    QCOMPARE(main.playList().text(0), QString("/music/above.mp3"));
-    main.playList().append("/music/added.mp3");
-    main.state().blnModified = true;
-    main.mnuFileComponents_Click(CommandRouter::FileSaveCode);
+    main.session().openFile(commandLine.file());
+    QCOMPARE(main.session().list().count(), 1);
+    QCOMPARE(main.session().list().text(0), QString("/music/above.mp3"));
+    main.session().list().append("/music/added.mp3");
+    main.session().state().modified = true;
+    commandAction(main, "actionSave")->trigger();
     main.mpPlayer()->session().setSource(QString());
 
     QVERIFY2(messages.asked.isEmpty(), qPrintable(messages.asked.value(0).prompt));

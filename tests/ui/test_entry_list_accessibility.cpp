@@ -147,8 +147,7 @@ void TestEntryListAccessibility::searchDialogBoxesAreNamedByTheirLabels()
     QFETCH(QString, box);
     QFETCH(QString, label);
     QFETCH(QString, name);
-    EntryList entries;
-    FolderSearchDialog dialog(entries);
+    FolderSearchDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     QWidget *widget = dialog.findChild<QWidget *>(box);

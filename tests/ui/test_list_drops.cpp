@@ -1,6 +1,7 @@
 #include "support/EntryListMarks.h"
 #include "support/FakeServices.h"
 #include "ui/EntryListView.h"
+#include "support/MainWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/MediaPlayerWidget.h"
 
@@ -47,6 +48,7 @@ private:
     QStringList entries() const;
 
     QTemporaryDir m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
@@ -72,28 +74,24 @@ void TestListDrops::initTestCase()
 
 void TestListDrops::init()
 {
-    m_messages = new ScriptedMessageBoxes;
-    m_dialog = new ScriptedFileDialog;
-    m_program = new RecordingProgram;
-    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, m_program});
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_main = std::make_unique<MainWindowFixture>();
+    m_messages = &m_main->messages;
+    m_dialog = &m_main->fileDialog;
+    m_program = &m_main->program;
+    m_window = m_main->window.get();
+    QVERIFY(m_main->showActive());
 }
 
 void TestListDrops::cleanup()
 {
-    delete m_window;
-    delete m_messages;
-    delete m_dialog;
-    delete m_program;
+    m_main.reset();
 }
 
 QStringList TestListDrops::entries() const
 {
     QStringList out;
-    for (int i = 0; i < m_window->playList().count(); ++i)
-        out << m_window->playList().text(i);
+    for (int i = 0; i < m_window->session().list().count(); ++i)
+        out << m_window->session().list().text(i);
     return out;
 }
 
@@ -141,9 +139,9 @@ void TestListDrops::droppedFiles()
     QFETCH(QStringList, dropped);
     QFETCH(QStringList, added);
     QFETCH(int, leftOut);
-    m_window->playList().append(QStringLiteral("/already/there.wav"));
-    m_window->playList().setMarked(0, true);
-    m_window->playList().setCurrent(0);
+    m_window->session().list().append(QStringLiteral("/already/there.wav"));
+    m_window->session().list().setMarked(0, true);
+    m_window->session().list().setCurrent(0);
     auto *data = new QMimeData;
     QList<QUrl> urls;
     for (const QString &name : dropped)
@@ -158,21 +156,21 @@ void TestListDrops::droppedFiles()
     for (const QString &name : added)
         expected << path(name);
     QCOMPARE(entries(), expected);
-    const DocumentState &state = m_window->state();
+    const DocumentState &state = m_window->session().state();
     const int last = int(expected.size()) - 1;
     if (added.isEmpty()) {
         // As Add when every chosen name is left out: no change at all.
-        QCOMPARE(notationOf(m_window->playList()), QString("[/already/there.wav]"));
-        QCOMPARE(state.blnModified, false);
-        QCOMPARE(state.blnListEmpty, true);
+        QCOMPARE(notationOf(m_window->session().list()), QString("[/already/there.wav]"));
+        QCOMPARE(state.modified, false);
+        QCOMPARE(state.listEmpty, true);
         QCOMPARE(m_window->mpPlayer()->session().source(), QString());
     } else {
         // As after Add: modified, not empty, the last one played and marked.
-        QCOMPARE(state.blnModified, true);
-        QCOMPARE(state.blnListEmpty, false);
-        QCOMPARE(state.intPlayIndex, last);
+        QCOMPARE(state.modified, true);
+        QCOMPARE(state.listEmpty, false);
+        QCOMPARE(state.playIndex, last);
         QCOMPARE(m_window->mpPlayer()->session().source(), expected.last());
-        QCOMPARE(marksOf(m_window->playList()), QString(last, '.') + 'x');
+        QCOMPARE(marksOf(m_window->session().list()), QString(last, '.') + 'x');
     }
     QCOMPARE(int(m_messages->asked.size()), leftOut > 0 ? 1 : 0);
     if (leftOut > 0)
@@ -180,9 +178,9 @@ void TestListDrops::droppedFiles()
 
     // One step takes the whole drop back.
     QTest::keyClick(m_window->lstPlayList(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(notationOf(m_window->playList()), QString("[/already/there.wav]"));
-    QCOMPARE(state.blnModified, false);
-    QCOMPARE(state.blnListEmpty, true);
+    QCOMPARE(notationOf(m_window->session().list()), QString("[/already/there.wav]"));
+    QCOMPARE(state.modified, false);
+    QCOMPARE(state.listEmpty, true);
 }
 
 void TestListDrops::onlyLocalFilesAreTakenAndNeverMoved()
@@ -201,7 +199,7 @@ void TestListDrops::onlyLocalFilesAreTakenAndNeverMoved()
     // A file manager that offers only to move would delete the file after
     // the drop: refused.
     QVERIFY(!drop(urls({local}), QPoint(20, 20), Qt::MoveAction).accepted);
-    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->session().list().count(), 0);
     QVERIFY(QFile::exists(m_dir.filePath("a.wav")));
 
     // Remote ones among local ones are passed over.
@@ -228,10 +226,10 @@ void TestListDrops::draggedEntriesMoveAsOneBlock()
     QFETCH(int, row);
     QFETCH(bool, lowerHalf);
     EntryListView *view = m_window->lstPlayList();
-    fillNotation(m_window->playList(), "A, [B], C, [D], E");
+    fillNotation(m_window->session().list(), "A, [B], C, [D], E");
     QPoint pos(20, view->viewport()->height() - 5); // below the last entry
     if (row >= 0) {
-        const QRect rect = view->visualRect(m_window->playList().index(row));
+        const QRect rect = view->visualRect(m_window->session().list().index(row));
         pos = QPoint(rect.center().x(), lowerHalf ? rect.bottom() - 1 : rect.top() + 1);
     }
 
@@ -239,31 +237,31 @@ void TestListDrops::draggedEntriesMoveAsOneBlock()
 
     QVERIFY(dropped.accepted);
     QCOMPARE(dropped.action, Qt::MoveAction);
-    QTEST(notationOf(m_window->playList()), "after");
-    QCOMPARE(m_window->state().blnModified, true);
-    QVERIFY(m_window->mnuEditComponents(90)->isEnabled());
+    QTEST(notationOf(m_window->session().list()), "after");
+    QCOMPARE(m_window->session().state().modified, true);
+    QVERIFY(commandAction(*m_window, "actionUndo")->isEnabled());
 
-    m_window->mnuEditComponents(90)->trigger();
-    QCOMPARE(notationOf(m_window->playList()), QString("A, [B], C, [D], E"));
-    QCOMPARE(m_window->state().blnModified, false);
+    commandAction(*m_window, "actionUndo")->trigger();
+    QCOMPARE(notationOf(m_window->session().list()), QString("A, [B], C, [D], E"));
+    QCOMPARE(m_window->session().state().modified, false);
 }
 
 void TestListDrops::entriesDraggedFromAnotherListAreRefused()
 {
-    fillNotation(m_window->playList(), "A, [B], C");
+    fillNotation(m_window->session().list(), "A, [B], C");
     EntryListView other;
     const Dropped dropped = drop(other.markedEntriesData(), QPoint(20, 5));
     QVERIFY(!dropped.accepted);
-    QCOMPARE(notationOf(m_window->playList()), QString("A, [B], C"));
-    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(notationOf(m_window->session().list()), QString("A, [B], C"));
+    QCOMPARE(m_window->session().state().modified, false);
 }
 
 void TestListDrops::aLongListScrollsWhileEntriesAreHeldAtItsEdge()
 {
     EntryListView *view = m_window->lstPlayList();
     for (int i = 0; i < 300; ++i)
-        m_window->playList().append(QStringLiteral("/music/%1.wav").arg(i));
-    m_window->playList().setMarked(0, true);
+        m_window->session().list().append(QStringLiteral("/music/%1.wav").arg(i));
+    m_window->session().list().setMarked(0, true);
     QScrollBar *bar = view->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
     const std::unique_ptr<QMimeData> data(view->markedEntriesData());
@@ -287,19 +285,19 @@ void TestListDrops::aLongListScrollsWhileEntriesAreHeldAtItsEdge()
     QTRY_COMPARE(bar->value(), 0);
     QDragLeaveEvent leave;
     QCoreApplication::sendEvent(viewport, &leave);
-    QCOMPARE(notationOf(m_window->playList()).left(13), QString("[/music/0.wav"));
+    QCOMPARE(notationOf(m_window->session().list()).left(13), QString("[/music/0.wav"));
 }
 
 void TestListDrops::undoAndRedoItemsEndTheEditMenu()
 {
-    auto *menu = qobject_cast<QMenu *>(m_window->mnuEditComponents(0)->associatedObjects().value(0));
+    auto *menu = qobject_cast<QMenu *>(commandAction(*m_window, "actionUp")->associatedObjects().value(0));
     QVERIFY(menu);
     const QList<QAction *> actions = menu->actions();
     QCOMPARE(actions.size(), 11);
     QCOMPARE(actions[7]->text(), QString("&Clear"));
     QVERIFY(actions[8]->isSeparator());
-    QCOMPARE(actions[9], m_window->mnuEditComponents(90));
-    QCOMPARE(actions[10], m_window->mnuEditComponents(100));
+    QCOMPARE(actions[9], commandAction(*m_window, "actionUndo"));
+    QCOMPARE(actions[10], commandAction(*m_window, "actionRedo"));
     QCOMPARE(actions[9]->text(), QString("U&ndo"));
     QCOMPARE(actions[9]->shortcuts(), QList<QKeySequence>{QKeySequence("Ctrl+Z")});
     QCOMPARE(actions[10]->text(), QString("R&edo"));
@@ -308,35 +306,35 @@ void TestListDrops::undoAndRedoItemsEndTheEditMenu()
     // Offered only while there is something to take back or do again.
     QVERIFY(!actions[9]->isEnabled());
     QVERIFY(!actions[10]->isEnabled());
-    fillNotation(m_window->playList(), "A, [B]");
-    m_window->mnuEditComponents_Click(0); // Up
+    fillNotation(m_window->session().list(), "A, [B]");
+    commandAction(*m_window, "actionUp")->trigger(); // Up
     QVERIFY(actions[9]->isEnabled());
     QVERIFY(!actions[10]->isEnabled());
-    m_window->mnuEditComponents_Click(90);
+    commandAction(*m_window, "actionUndo")->trigger();
     QVERIFY(!actions[9]->isEnabled());
     QVERIFY(actions[10]->isEnabled());
-    QCOMPARE(notationOf(m_window->playList()), QString("A, [B]"));
+    QCOMPARE(notationOf(m_window->session().list()), QString("A, [B]"));
 }
 
 void TestListDrops::undoAndRedoKeysWinInsideTheTextBox()
 {
-    fillNotation(m_window->playList(), "A, [B], C");
-    m_window->state().blnListEmpty = false;
+    fillNotation(m_window->session().list(), "A, [B], C");
+    m_window->session().state().listEmpty = false;
     QLineEdit *box = m_window->txtFileName();
     box->setFocus();
     QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier); // Clear
-    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->session().list().count(), 0);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(notationOf(m_window->playList()), QString("A, [B], C"));
-    QCOMPARE(m_window->state().blnListEmpty, false);
-    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(notationOf(m_window->session().list()), QString("A, [B], C"));
+    QCOMPARE(m_window->session().state().listEmpty, false);
+    QCOMPARE(m_window->session().state().modified, false);
     QTest::keyClick(box, Qt::Key_Y, Qt::ControlModifier);
-    QCOMPARE(m_window->playList().count(), 0);
-    QCOMPARE(m_window->state().blnListEmpty, true);
-    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(m_window->session().list().count(), 0);
+    QCOMPARE(m_window->session().state().listEmpty, true);
+    QCOMPARE(m_window->session().state().modified, true);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(m_window->playList().count(), 0);
+    QCOMPARE(m_window->session().list().count(), 0);
     QCOMPARE(box->text(), QString("Untitled"));
 }
 

@@ -1,23 +1,30 @@
+#include "support/EntryListMarks.h"
 #include "support/FakeServices.h"
+#include "support/MainWindowFixture.h"
+#include "support/WavFile.h"
 #include "ui/EntryListView.h"
 #include "ui/MainWindow.h"
 #include "ui/MediaPlayerWidget.h"
-#include "support/EntryListMarks.h"
-#include "support/WavFile.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMediaPlayer>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QMediaPlayer>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QFocusFrame>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+
+#include <memory>
 
 // The real main window, offscreen: layout, captions, menus, the state after
 // load, and the keys that reach commands.
@@ -36,6 +43,9 @@ private slots:
     void controlsStandWhereTheLayoutPutsThem();
     void menus_data();
     void menus();
+    void buttonRunsWhatItsMenuItemRuns_data();
+    void buttonRunsWhatItsMenuItemRuns();
+    void noTwoItemsOfAMenuShareAnAccessKey();
     void shortcutsWinInsideTheTextBox();
     void enterRunsNewFromListAndTextBox();
     void enterOnAFocusedButtonPressesThatButton();
@@ -57,6 +67,7 @@ private slots:
 private:
     void fillList(int count);
 
+    std::unique_ptr<MainWindowFixture> m_main;
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
@@ -65,40 +76,36 @@ private:
 
 void TestMainWindow::init()
 {
-    m_messages = new ScriptedMessageBoxes;
-    m_dialog = new ScriptedFileDialog;
-    m_program = new RecordingProgram;
-    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, m_program});
-    m_window->show();
-    m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_main = std::make_unique<MainWindowFixture>();
+    m_messages = &m_main->messages;
+    m_dialog = &m_main->fileDialog;
+    m_program = &m_main->program;
+    m_window = m_main->window.get();
+    QVERIFY(m_main->showActive());
 }
 
 void TestMainWindow::cleanup()
 {
-    delete m_window;
-    delete m_messages;
-    delete m_dialog;
-    delete m_program;
+    m_main.reset();
 }
 
 void TestMainWindow::fillList(int count)
 {
     for (int i = 0; i < count; ++i)
-        m_window->playList().append(QStringLiteral("/music/%1.mp3").arg(i));
+        m_window->session().list().append(QStringLiteral("/music/%1.mp3").arg(i));
 }
 
 void TestMainWindow::stateAfterLoad()
 {
-    const DocumentState &state = m_window->state();
-    QCOMPARE(state.strCurrentFile, QString());
-    QCOMPARE(state.blnModified, false);
-    QCOMPARE(state.blnUntitled, true);
-    QCOMPARE(state.blnListEmpty, true);
-    QCOMPARE(state.intPlayIndex, 0);
+    const DocumentState &state = m_window->session().state();
+    QCOMPARE(state.currentFile, QString());
+    QCOMPARE(state.modified, false);
+    QCOMPARE(state.untitled, true);
+    QCOMPARE(state.listEmpty, true);
+    QCOMPARE(state.playIndex, 0);
     QCOMPARE(m_window->txtFileName()->text(), QString("Untitled"));
-    QCOMPARE(m_window->playList().count(), 0);
-    QCOMPARE(m_window->scratchList().count(), 0);
+    QCOMPARE(m_window->session().list().count(), 0);
+    QVERIFY(!m_window->lstInvisible()->entryList());
     QCOMPARE(m_window->windowTitle(), QString("Quorvale"));
     QVERIFY(!m_window->lstInvisible()->isVisible());
     QVERIFY(m_window->lstPlayList()->isVisible());
@@ -244,69 +251,163 @@ void TestMainWindow::controlsStandWhereTheLayoutPutsThem()
 void TestMainWindow::menus_data()
 {
     QTest::addColumn<QString>("menu");
-    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("action"); // empty: a separator
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("shortcut");
-    QTest::newRow("File 0") << "File" << 0 << "&New" << "Ctrl+N";
-    QTest::newRow("File 10") << "File" << 10 << "&Open..." << "Ctrl+O";
-    QTest::newRow("File 20") << "File" << 20 << "&Save" << "Ctrl+S";
-    QTest::newRow("File 30") << "File" << 30 << "Save &As..." << "";
-    QTest::newRow("File 40") << "File" << 40 << "" << "";
-    QTest::newRow("File 50") << "File" << 50 << "&Close" << "Ctrl+X";
-    QTest::newRow("Edit 0") << "Edit" << 0 << "&Up" << "Ctrl+U";
-    QTest::newRow("Edit 10") << "Edit" << 10 << "&Down" << "Ctrl+D";
-    QTest::newRow("Edit 20") << "Edit" << 20 << "" << "";
-    QTest::newRow("Edit 30") << "Edit" << 30 << "&Add" << "Ctrl+A";
-    QTest::newRow("Edit 40") << "Edit" << 40 << "&Remove" << "Ctrl+R";
-    QTest::newRow("Edit 50") << "Edit" << 50 << "" << "";
-    QTest::newRow("Edit 60") << "Edit" << 60 << "&Search..." << "Ctrl+F";
-    QTest::newRow("Edit 70") << "Edit" << 70 << "&Clear" << "Ctrl+C";
-    QTest::newRow("Help 0") << "Help" << 0 << "&About..." << "";
+    QTest::newRow("File 0") << "&File" << 0 << "actionNew" << "&New" << "Ctrl+N";
+    QTest::newRow("File 1") << "&File" << 1 << "actionOpen" << "&Open..." << "Ctrl+O";
+    QTest::newRow("File 2") << "&File" << 2 << "actionSave" << "&Save" << "Ctrl+S";
+    QTest::newRow("File 3") << "&File" << 3 << "actionSaveAs" << "Save &As..." << "";
+    QTest::newRow("File 4") << "&File" << 4 << "" << "" << "";
+    QTest::newRow("File 5") << "&File" << 5 << "actionClose" << "&Close" << "Ctrl+X";
+    QTest::newRow("Edit 0") << "&Edit" << 0 << "actionUp" << "&Up" << "Ctrl+U";
+    QTest::newRow("Edit 1") << "&Edit" << 1 << "actionDown" << "&Down" << "Ctrl+D";
+    QTest::newRow("Edit 2") << "&Edit" << 2 << "" << "" << "";
+    QTest::newRow("Edit 3") << "&Edit" << 3 << "actionAdd" << "&Add" << "Ctrl+A";
+    QTest::newRow("Edit 4") << "&Edit" << 4 << "actionRemove" << "&Remove" << "Ctrl+R";
+    QTest::newRow("Edit 5") << "&Edit" << 5 << "" << "" << "";
+    QTest::newRow("Edit 6") << "&Edit" << 6 << "actionSearch" << "&Search..." << "Ctrl+F";
+    QTest::newRow("Edit 7") << "&Edit" << 7 << "actionClear" << "&Clear" << "Ctrl+C";
+    QTest::newRow("Help 0") << "&Help" << 0 << "actionAbout" << "&About..." << "";
 }
 
 void TestMainWindow::menus()
 {
     QFETCH(QString, menu);
-    QFETCH(int, code);
+    QFETCH(int, position);
+    QFETCH(QString, action);
     QFETCH(QString, caption);
     QFETCH(QString, shortcut);
-    QAction *action = menu == "File"   ? m_window->mnuFileComponents(code)
-                      : menu == "Edit" ? m_window->mnuEditComponents(code)
-                                       : m_window->mnuHelpComponents(code);
-    QVERIFY(action);
-    QCOMPARE(action->isSeparator(), caption.isEmpty());
-    QCOMPARE(action->text(), caption);
-    QCOMPARE(action->shortcut(), QKeySequence(shortcut));
 
     QStringList titles;
-    for (QAction *top : m_window->menuBar()->actions())
+    QMenu *shown = nullptr;
+    for (QAction *top : m_window->menuBar()->actions()) {
         titles << top->text();
+        if (top->text() == menu)
+            shown = top->menu();
+    }
     QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    QVERIFY(shown);
+    QAction *item = shown->actions().value(position);
+    QVERIFY(item);
+    QCOMPARE(item->isSeparator(), action.isEmpty());
+    QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut(), QKeySequence(shortcut));
+    if (!action.isEmpty())
+        QCOMPARE(item, commandAction(*m_window, qPrintable(action)));
+}
+
+void TestMainWindow::buttonRunsWhatItsMenuItemRuns_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<QString>("action");
+    QTest::newRow("New") << 0 << "actionNew";
+    QTest::newRow("Open") << 1 << "actionOpen";
+    QTest::newRow("Save") << 2 << "actionSave";
+    QTest::newRow("Save As") << 3 << "actionSaveAs";
+    QTest::newRow("Search") << 4 << "actionSearch";
+    QTest::newRow("Close") << 5 << "actionClose";
+    QTest::newRow("Add To List") << 6 << "actionAdd";
+    QTest::newRow("Remove From List") << 7 << "actionRemove";
+    QTest::newRow("Shift Up") << 8 << "actionUp";
+    QTest::newRow("Shift Down") << 9 << "actionDown";
+    QTest::newRow("Clear List") << 10 << "actionClear";
+}
+
+void TestMainWindow::buttonRunsWhatItsMenuItemRuns()
+{
+    QFETCH(int, button);
+    QFETCH(QString, action);
+    // Every command of the window, spied: the button triggers its menu
+    // item's action, once, and no other.
+    const QList<QAction *> actions = m_window->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+    QList<QAction *> commands;
+    QList<std::shared_ptr<QSignalSpy>> spies;
+    for (QAction *candidate : actions) {
+        if (candidate->objectName().startsWith("action")) {
+            commands << candidate;
+            spies << std::make_shared<QSignalSpy>(candidate, &QAction::triggered);
+        }
+    }
+    QCOMPARE(commands.size(), 14);
+    // Nothing to save and nothing asked: the commands run and return at once.
+    m_dialog->choices.clear();
+    QTimer::singleShot(0, [] {
+        if (QWidget *modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+
+    m_window->cmdActions(button)->click();
+
+    for (int i = 0; i < commands.size(); ++i)
+        QCOMPARE(spies[i]->count(), commands[i]->objectName() == action ? 1 : 0);
+}
+
+// The letter after a lone "&" in a caption, lower case; null when the
+// caption has none ("&&" shows an ampersand and marks nothing).
+static QChar accessKeyOf(const QString &caption)
+{
+    for (int i = 0; i + 1 < caption.size(); ++i) {
+        if (caption.at(i) != QLatin1Char('&'))
+            continue;
+        if (caption.at(i + 1) != QLatin1Char('&'))
+            return caption.at(i + 1).toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+void TestMainWindow::noTwoItemsOfAMenuShareAnAccessKey()
+{
+    // With two items on one letter, Alt and that letter only moves the
+    // highlight between them and runs neither. Every menu is walked, the
+    // menu bar's own titles included, so a menu added later is held to it too.
+    QList<QPair<QString, QList<QAction *>>> menus{{QStringLiteral("menu bar"), m_window->menuBar()->actions()}};
+    for (int i = 0; i < menus.size(); ++i) {
+        for (QAction *action : menus[i].second) {
+            if (action->menu())
+                menus.append({action->text(), action->menu()->actions()});
+        }
+    }
+    QCOMPARE(menus.size(), 4);
+    for (const auto &[title, actions] : menus) {
+        QHash<QChar, QString> taken;
+        for (QAction *action : actions) {
+            if (action->isSeparator())
+                continue;
+            const QChar key = accessKeyOf(action->text());
+            QVERIFY2(!key.isNull(), qPrintable(title + ": " + action->text() + " has no access key"));
+            QVERIFY2(!taken.contains(key), qPrintable(title + ": " + action->text() + " and " + taken.value(key)
+                                                       + " share the access key " + key));
+            taken.insert(key, action->text());
+        }
+    }
 }
 
 void TestMainWindow::shortcutsWinInsideTheTextBox()
 {
     fillList(3);
-    m_window->state().blnListEmpty = false;
+    m_window->session().state().listEmpty = false;
     m_window->txtFileName()->setFocus();
     QVERIFY(m_window->txtFileName()->hasFocus());
 
     // Ctrl+A is Add, not select-all.
-    QSignalSpy add(m_window->mnuEditComponents(30), &QAction::triggered);
+    QSignalSpy add(commandAction(*m_window, "actionAdd"), &QAction::triggered);
     QTest::keyClick(m_window->txtFileName(), Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(add.count(), 1);
     QCOMPARE(m_window->txtFileName()->selectedText(), QString());
 
     // Ctrl+C is Clear, not copy.
     QTest::keyClick(m_window->txtFileName(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(m_window->playList().count(), 0);
-    QCOMPARE(m_window->state().blnModified, true);
-    QCOMPARE(m_window->state().blnListEmpty, true);
+    QCOMPARE(m_window->session().list().count(), 0);
+    QCOMPARE(m_window->session().state().modified, true);
+    QCOMPARE(m_window->session().state().listEmpty, true);
 
     // Ctrl+X is Close, not cut.
     QTest::keyClick(m_window->txtFileName(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(m_window->txtFileName()->text(), QString("Untitled"));
-    QSignalSpy close(m_window->mnuFileComponents(50), &QAction::triggered);
+    QSignalSpy close(commandAction(*m_window, "actionClose"), &QAction::triggered);
     QTest::keyClick(m_window->txtFileName(), Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(close.count(), 1);
 }
@@ -330,7 +431,7 @@ void TestMainWindow::enterOnAFocusedButtonPressesThatButton()
     QTest::keyClick(m_window->cmdActions(8), Qt::Key_Return);
     QCOMPARE(upClicked.count(), 1);
     QCOMPARE(newClicked.count(), 0);
-    QCOMPARE(m_window->state().blnModified, true); // Up ran
+    QCOMPARE(m_window->session().state().modified, true); // Up ran
 }
 
 void TestMainWindow::escapeRunsClose()
@@ -346,11 +447,11 @@ void TestMainWindow::escapeRunsClose()
 void TestMainWindow::buttonClickRunsItsCommand()
 {
     fillList(2);
-    m_window->state().blnListEmpty = false;
+    m_window->session().state().listEmpty = false;
     QTest::mouseClick(m_window->cmdActions(10), Qt::LeftButton);
-    QCOMPARE(m_window->playList().count(), 0);
-    QCOMPARE(m_window->state().blnListEmpty, true);
-    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(m_window->session().list().count(), 0);
+    QCOMPARE(m_window->session().state().listEmpty, true);
+    QCOMPARE(m_window->session().state().modified, true);
 }
 
 void TestMainWindow::deleteInTheListRunsRemove_data()
@@ -370,20 +471,20 @@ void TestMainWindow::deleteInTheListRunsRemove()
     QFETCH(QStringList, left);
     fillList(4);
     for (int i = 0; i < marks.size(); ++i)
-        m_window->playList().setMarked(i, marks.at(i) == 'x');
-    m_window->playList().setCurrent(1);
+        m_window->session().list().setMarked(i, marks.at(i) == 'x');
+    m_window->session().list().setCurrent(1);
     m_window->lstPlayList()->setFocus();
-    QSignalSpy remove(m_window->mnuEditComponents(40), &QAction::triggered);
+    QSignalSpy remove(commandAction(*m_window, "actionRemove"), &QAction::triggered);
     QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
 
     QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete);
 
     QStringList entries;
-    for (int i = 0; i < m_window->playList().count(); ++i)
-        entries << m_window->playList().text(i);
+    for (int i = 0; i < m_window->session().list().count(); ++i)
+        entries << m_window->session().list().text(i);
     QCOMPARE(entries, left);
-    QCOMPARE(marksOf(m_window->playList()), QString(left.size(), QLatin1Char('.')));
-    QCOMPARE(m_window->state().blnModified, true);
+    QCOMPARE(marksOf(m_window->session().list()), QString(left.size(), QLatin1Char('.')));
+    QCOMPARE(m_window->session().state().modified, true);
     QCOMPARE(newClicked.count(), 0);
     QCOMPARE(m_program->ended, 0);
     QVERIFY(m_messages->asked.isEmpty());
@@ -392,7 +493,7 @@ void TestMainWindow::deleteInTheListRunsRemove()
 void TestMainWindow::deleteOutsideTheListRemovesNothing()
 {
     fillList(3);
-    m_window->playList().setMarked(1, true);
+    m_window->session().list().setMarked(1, true);
     m_window->txtFileName()->setFocus();
     QTest::keyClick(m_window->txtFileName(), Qt::Key_Delete);
     m_window->cmdActions(7)->setFocus();
@@ -400,9 +501,9 @@ void TestMainWindow::deleteOutsideTheListRemovesNothing()
     // Shift+Delete is not Delete: the list leaves it alone too.
     m_window->lstPlayList()->setFocus();
     QTest::keyClick(m_window->lstPlayList(), Qt::Key_Delete, Qt::ShiftModifier);
-    QCOMPARE(m_window->playList().count(), 3);
-    QCOMPARE(marksOf(m_window->playList()), QString(".x."));
-    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(m_window->session().list().count(), 3);
+    QCOMPARE(marksOf(m_window->session().list()), QString(".x."));
+    QCOMPARE(m_window->session().state().modified, false);
 }
 
 void TestMainWindow::ctrlReturnPlaysTheFocusedEntry_data()
@@ -418,25 +519,25 @@ void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     fillList(4);
-    m_window->state().blnListEmpty = false;
+    m_window->session().state().listEmpty = false;
     // Two entries marked, the focus on a third: the double-click's rules
     // apply, every mark goes and the played entry alone is marked.
-    m_window->playList().setMarked(0, true);
-    m_window->playList().setMarked(1, true);
-    m_window->playList().setCurrent(2);
+    m_window->session().list().setMarked(0, true);
+    m_window->session().list().setMarked(1, true);
+    m_window->session().list().setCurrent(2);
     m_window->lstPlayList()->setFocus();
     QSignalSpy newClicked(m_window->cmdActions(0), &QPushButton::clicked);
 
     QTest::keyClick(m_window->lstPlayList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(m_window->mpPlayer()->session().source(), QString("/music/2.mp3"));
-    QCOMPARE(m_window->state().intPlayIndex, 2);
-    QCOMPARE(marksOf(m_window->playList()), QString("..x."));
-    QCOMPARE(m_window->state().blnModified, false);
+    QCOMPARE(m_window->session().state().playIndex, 2);
+    QCOMPARE(marksOf(m_window->session().list()), QString("..x."));
+    QCOMPARE(m_window->session().state().modified, false);
     QCOMPARE(newClicked.count(), 0);
 
     // The same key outside the list plays nothing.
-    m_window->playList().setCurrent(3);
+    m_window->session().list().setCurrent(3);
     m_window->txtFileName()->setFocus();
     QTest::keyClick(m_window->txtFileName(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(m_window->mpPlayer()->session().source(), QString("/music/2.mp3"));
@@ -602,7 +703,7 @@ void TestMainWindow::focusedEntryIsMarkedHoweverTheListGotTheFocus()
 {
     fillList(3);
     EntryListView *view = m_window->lstPlayList();
-    m_window->playList().setCurrent(1);
+    m_window->session().list().setCurrent(1);
     const QRect row = view->visualRect(view->model()->index(1, 0));
     const QRect next = view->visualRect(view->model()->index(2, 0));
     QVERIFY(row.isValid() && next.isValid());
@@ -617,13 +718,13 @@ void TestMainWindow::focusedEntryIsMarkedHoweverTheListGotTheFocus()
     // use. The marked entry shows its focus mark in the marked text's colour.
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTRY_VERIFY(view->hasFocus());
-    QCOMPARE(m_window->playList().current(), 1);
+    QCOMPARE(m_window->session().list().current(), 1);
     QVERIFY(dotsAlong(view->viewport()->grab().toImage(), row, row.top(), markedText) > row.width() / 4);
 
     // An entry that is not marked shows it in the text's colour.
     QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier);
-    QCOMPARE(m_window->playList().current(), 2);
-    QCOMPARE(marksOf(m_window->playList()), QString(".x."));
+    QCOMPARE(m_window->session().list().current(), 2);
+    QCOMPARE(marksOf(m_window->session().list()), QString(".x."));
     QVERIFY(dotsAlong(view->viewport()->grab().toImage(), next, next.bottom(), text) > next.width() / 4);
 }
 

@@ -1,10 +1,13 @@
 #include "support/FakeServices.h"
+#include "support/MainWindowFixture.h"
 #include "ui/MainWindow.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 // Closing the real main window (its close box or Alt+F4) with unsaved
 // changes, and Close from the File menu.
@@ -21,10 +24,11 @@ private slots:
     void closeNeverAsksTwice();
 
 private:
-    void makeWindow(ProgramControl *program);
+    void makeWindow(bool ownProgramEnd = false);
     void editList();
 
     QTemporaryDir m_dir;
+    std::unique_ptr<MainWindowFixture> m_main;
     ScriptedMessageBoxes *m_messages = nullptr;
     ScriptedFileDialog *m_dialog = nullptr;
     RecordingProgram *m_program = nullptr;
@@ -34,23 +38,20 @@ private:
 void TestMainWindowClose::init()
 {
     QVERIFY(m_dir.isValid());
-    m_messages = new ScriptedMessageBoxes;
-    m_dialog = new ScriptedFileDialog;
-    m_program = new RecordingProgram;
 }
 
 void TestMainWindowClose::cleanup()
 {
-    delete m_window;
-    m_window = nullptr;
-    delete m_messages;
-    delete m_dialog;
-    delete m_program;
+    m_main.reset();
 }
 
-void TestMainWindowClose::makeWindow(ProgramControl *program)
+void TestMainWindowClose::makeWindow(bool ownProgramEnd)
 {
-    m_window = new MainWindow(MainWindow::Services{m_messages, m_dialog, program});
+    m_main = std::make_unique<MainWindowFixture>(ownProgramEnd);
+    m_messages = &m_main->messages;
+    m_dialog = &m_main->fileDialog;
+    m_program = &m_main->program;
+    m_window = m_main->window.get();
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -58,15 +59,15 @@ void TestMainWindowClose::makeWindow(ProgramControl *program)
 void TestMainWindowClose::editList()
 {
     // What Add would leave: two entries, modified, untitled.
-    m_window->playList().append("/music/a.mp3");
-    m_window->playList().append("/music/b.mp3");
-    m_window->state().blnModified = true;
-    m_window->state().blnListEmpty = false;
+    m_window->session().list().append("/music/a.mp3");
+    m_window->session().list().append("/music/b.mp3");
+    m_window->session().state().modified = true;
+    m_window->session().state().listEmpty = false;
 }
 
 void TestMainWindowClose::unsavedChangesAskYesNoAndYesSaves()
 {
-    makeWindow(m_program);
+    makeWindow();
     editList();
     const QString path = m_dir.filePath("kept.m3u");
     m_messages->answers.enqueue(MessageBoxes::Yes);
@@ -92,7 +93,7 @@ void TestMainWindowClose::unsavedChangesAskYesNoAndYesSaves()
 
 void TestMainWindowClose::unsavedChangesAnsweredNo()
 {
-    makeWindow(m_program);
+    makeWindow();
     editList();
     m_messages->answers.enqueue(MessageBoxes::No);
     QVERIFY(m_window->close());
@@ -105,7 +106,7 @@ void TestMainWindowClose::unsavedChangesAnsweredNo()
 
 void TestMainWindowClose::aSaveThatCannotWriteKeepsTheWindowOpen()
 {
-    makeWindow(m_program);
+    makeWindow();
     editList();
     m_messages->answers.enqueue(MessageBoxes::Yes);
     m_dialog->choices.enqueue(m_dir.filePath("no/such/folder/lost.m3u"));
@@ -118,16 +119,16 @@ void TestMainWindowClose::aSaveThatCannotWriteKeepsTheWindowOpen()
     QCOMPARE(m_messages->asked.at(1).style, 16);
     QCOMPARE(m_program->ended, 0);
     QVERIFY(m_window->isVisible());
-    QCOMPARE(m_window->playList().count(), 2);
-    QVERIFY(m_window->state().blnModified);
+    QCOMPARE(m_window->session().list().count(), 2);
+    QVERIFY(m_window->session().state().modified);
 }
 
 void TestMainWindowClose::closeNeverAsksTwice()
 {
-    makeWindow(nullptr); // the window's own way of ending the program
+    makeWindow(true); // the window's own way of ending the program
     editList();
     m_messages->answers.enqueue(MessageBoxes::No);
-    m_window->CloseProg();
+    m_window->session().closeProgram();
     QCOMPARE(m_messages->asked.size(), 1);
     QCOMPARE(m_messages->asked.at(0).style, 51);
     // The program is ending; the window closes without a second question.

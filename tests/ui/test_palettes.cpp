@@ -267,15 +267,14 @@ void TestPalettes::textContrastsWithItsBackground()
     ScriptedMessageBoxes messages;
     ScriptedFileDialog dialog;
     RecordingProgram program;
-    EntryList searchList;
     QTemporaryDir folders;
     std::unique_ptr<QWidget> shown;
     if (window == "main") {
         auto *main = new MainWindow(MainWindow::Services{&messages, &dialog, &program});
         shown.reset(main);
-        main->playList().append(QStringLiteral("/music/Marked entry.mp3"));
-        main->playList().append(QStringLiteral("/music/Plain entry.mp3"));
-        main->playList().setMarked(0, true);
+        main->session().list().append(QStringLiteral("/music/Marked entry.mp3"));
+        main->session().list().append(QStringLiteral("/music/Plain entry.mp3"));
+        main->session().list().setMarked(0, true);
     } else if (window == "about") {
         shown = std::make_unique<AboutDialog>(AboutDialog::Services{&messages});
     } else if (window == "search") {
@@ -283,7 +282,7 @@ void TestPalettes::textContrastsWithItsBackground()
         QVERIFY(folders.isValid());
         for (const char *name : {"Albums", "Singles"})
             QVERIFY(QDir(folders.path()).mkdir(QString::fromLatin1(name)));
-        shown = std::make_unique<FolderSearchDialog>(searchList, nullptr, folders.path());
+        shown = std::make_unique<FolderSearchDialog>(nullptr, folders.path());
     } else {
         auto *splash = new SplashWindow([] { return nullptr; });
         shown.reset(splash);

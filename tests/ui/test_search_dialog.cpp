@@ -2,6 +2,7 @@
 #include "support/FakeServices.h"
 #include "ui/DirectoryList.h"
 #include "ui/DriveList.h"
+#include "support/MainWindowFixture.h"
 #include "ui/MainWindow.h"
 #include "ui/FolderSearchDialog.h"
 #include "ui/Twips.h"
@@ -105,7 +106,9 @@ void TestSearchDialog::init()
     QVERIFY(QDir::setCurrent(m_media));
     m_list = new EntryList;
     m_list->append(QStringLiteral("already there"));
-    m_dialog = new FolderSearchDialog(*m_list);
+    m_dialog = new FolderSearchDialog;
+    // As the Search command does with what the dialog found.
+    connect(m_dialog, &FolderSearchDialog::entriesFound, m_list, &EntryList::appendAll);
 }
 
 void TestSearchDialog::cleanup()
@@ -349,7 +352,8 @@ void TestSearchDialog::searchOfALargeFolderShowsProgressAndCanBeStopped()
     }
     ScriptedProgress progress;
     progress.stopAt = stopAt;
-    FolderSearchDialog dialog(*m_list, &progress);
+    FolderSearchDialog dialog(&progress);
+    connect(&dialog, &FolderSearchDialog::entriesFound, m_list, &EntryList::appendAll);
     dialog.show();
     dialog.txtDirectory()->setText(native(large.path()));
     dialog.cmdOk()->click();
@@ -465,12 +469,12 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
         d->cboExtensions()->setEditText("*.wav");
         d->Command1()->click();
     });
-    window.mnuEditComponents_Click(60);
+    commandAction(window, "actionSearch")->trigger();
     QVERIFY(first);
     QVERIFY(!first->isVisible());
-    QCOMPARE(window.playList().count(), 0);
-    QCOMPARE(window.state().blnModified, true);
-    QCOMPARE(window.state().blnListEmpty, true);
+    QCOMPARE(window.session().list().count(), 0);
+    QCOMPARE(window.session().state().modified, true);
+    QCOMPARE(window.session().state().listEmpty, true);
 
     // Shown again as it was left; "&Ok" searches there.
     whileShown([&](FolderSearchDialog *d) {
@@ -481,21 +485,21 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
         QCOMPARE(d->cboExtensions()->count(), 8);
         d->cmdOk()->click();
     });
-    window.state().blnModified = false;
-    window.cmdActions_Click(4); // the "Sea&rch" button
-    QCOMPARE(texts(window.playList()), QStringList{sub + sep + "t.wav"});
-    QCOMPARE(window.state().blnModified, true);
-    QCOMPARE(window.state().blnListEmpty, false);
+    window.session().state().modified = false;
+    window.cmdActions(4)->click(); // the "Sea&rch" button
+    QCOMPARE(texts(window.session().list()), QStringList{sub + sep + "t.wav"});
+    QCOMPARE(window.session().state().modified, true);
+    QCOMPARE(window.session().state().listEmpty, false);
 
     // The close box unloads it ...
     whileShown([](FolderSearchDialog *d) { d->close(); });
-    window.mnuEditComponents_Click(60);
+    commandAction(window, "actionSearch")->trigger();
     QVERIFY(first.isNull());
 
     // ... and the next search loads it afresh, in the open playlist's
     // folder.
-    window.state().blnUntitled = false;
-    window.state().strCurrentFile = native(m_media + "/sub/list.m3u");
+    window.session().state().untitled = false;
+    window.session().state().currentFile = native(m_media + "/sub/list.m3u");
     whileShown([&](FolderSearchDialog *d) {
         QCOMPARE(d->txtDirectory()->text(), sub);
         QCOMPARE(d->dirDirectory()->path(), sub);
@@ -503,18 +507,18 @@ void TestSearchDialog::searchFromTheMainWindowKeepsOrRenewsTheDialog()
         QCOMPARE(d->cboExtensions()->count(), 8);
         QTest::keyClick(d, Qt::Key_Escape);
     });
-    window.mnuEditComponents_Click(60);
-    QCOMPARE(window.playList().count(), 1);
+    commandAction(window, "actionSearch")->trigger();
+    QCOMPARE(window.session().list().count(), 1);
 
     // A playlist whose folder has gone: the home folder again.
     whileShown([](FolderSearchDialog *d) { d->close(); });
-    window.mnuEditComponents_Click(60);
-    window.state().strCurrentFile = native(m_media + "/gone/list.m3u");
+    commandAction(window, "actionSearch")->trigger();
+    window.session().state().currentFile = native(m_media + "/gone/list.m3u");
     whileShown([&](FolderSearchDialog *d) {
         QCOMPARE(d->dirDirectory()->path(), media);
         d->Command1()->click();
     });
-    window.mnuEditComponents_Click(60);
+    commandAction(window, "actionSearch")->trigger();
 }
 
 QTEST_MAIN(TestSearchDialog)
