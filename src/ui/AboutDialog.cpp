@@ -98,7 +98,7 @@ AboutDialog::AboutDialog(const Services &services, QWidget *parent)
     setFont(namedFont(QStringLiteral("MS Sans Serif"), 8.25));
 
     buildControls();
-    Form_Load();
+    showTitleAndVersion();
 }
 
 AboutDialog::~AboutDialog() = default;
@@ -132,12 +132,12 @@ void AboutDialog::buildControls()
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setGeometry(twipsRect(4245, 2625, 1260, 345));
     m_cmdOK->setDefault(true);
-    connect(m_cmdOK, &QPushButton::clicked, this, &AboutDialog::cmdOK_Click);
+    connect(m_cmdOK, &QPushButton::clicked, this, &AboutDialog::closeWithOk);
 
     m_cmdSysInfo = new QPushButton(QStringLiteral("&System Info..."), this);
     m_cmdSysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     m_cmdSysInfo->setGeometry(twipsRect(4260, 3075, 1245, 345));
-    connect(m_cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::cmdSysInfo_Click);
+    connect(m_cmdSysInfo, &QPushButton::clicked, this, &AboutDialog::showSystemInfo);
 
     setTabOrder(m_cmdOK, m_cmdSysInfo);
     m_cmdOK->setFocus();
@@ -148,7 +148,7 @@ QFrame *AboutDialog::Line1(int index) const
     return index == 0 || index == 1 ? m_line1[index] : nullptr;
 }
 
-void AboutDialog::Form_Load()
+void AboutDialog::showTitleAndVersion()
 {
     setWindowTitle(QStringLiteral("About ") + AppInfo::title());
     m_lblVersion->setText(QStringLiteral("Version %1.%2.%3")
@@ -158,7 +158,7 @@ void AboutDialog::Form_Load()
     m_lblTitle->setText(AppInfo::title());
 }
 
-void AboutDialog::cmdOK_Click()
+void AboutDialog::closeWithOk()
 {
     QDialog::accept();
 }
@@ -168,7 +168,7 @@ void AboutDialog::reject()
     m_cmdOK->click();
 }
 
-void AboutDialog::cmdSysInfo_Click()
+void AboutDialog::showSystemInfo()
 {
     StartSysInfo();
 }

@@ -54,9 +54,9 @@ protected:
 
 private:
     void buildControls();
-    void Form_Load();
-    void cmdOK_Click();
-    void cmdSysInfo_Click();
+    void showTitleAndVersion();
+    void closeWithOk();
+    void showSystemInfo();
 
     // Services
     std::unique_ptr<MessageBoxes> m_ownMessages;

@@ -92,13 +92,13 @@ SplashWindow::SplashWindow(MainWindowFactory makeMain, QWidget *parent)
     m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(3000);
     m_timer1->setSingleShot(true);
-    connect(m_timer1, &QTimer::timeout, this, &SplashWindow::Timer1_Timer);
+    connect(m_timer1, &QTimer::timeout, this, &SplashWindow::timerElapsed);
 
     // Centred on the screen.
     if (QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 
-    Form_Load();
+    showProductName();
     m_timer1->start();
 }
 
@@ -110,18 +110,18 @@ void SplashWindow::showEvent(QShowEvent *event)
     setFocus(Qt::ActiveWindowFocusReason);
 }
 
-void SplashWindow::Form_Load()
+void SplashWindow::showProductName()
 {
     m_lblProductName->setText(AppInfo::title());
     m_lblProductName->adjustSize();
 }
 
-void SplashWindow::Timer1_Timer()
+void SplashWindow::timerElapsed()
 {
     handOver();
 }
 
-void SplashWindow::Frame1_Click()
+void SplashWindow::frameClicked()
 {
     handOver();
 }
@@ -170,7 +170,7 @@ bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         if (watched == m_frame1 && mouse->button() == Qt::LeftButton
             && m_frame1->rect().contains(mouse->position().toPoint())) {
-            Frame1_Click();
+            frameClicked();
         }
         return true;
     }

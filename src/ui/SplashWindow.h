@@ -36,9 +36,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void Form_Load();
-    void Timer1_Timer();
-    void Frame1_Click();
+    void showProductName();
+    void timerElapsed();
+    void frameClicked();
     void handOver();
     static bool producesCharacter(const QKeyEvent *event);
 
