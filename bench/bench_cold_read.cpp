@@ -13,6 +13,7 @@
 //   build/bench/bench/bench_cold_read [samples]     (default 9 of each)
 
 #include "ChildRuns.h"
+#include "LineSplit.h"
 #include "PlaylistSamples.h"
 #include "RatioLines.h"
 
@@ -48,25 +49,6 @@ qint64 cpuNanoseconds()
 #else
     return qint64(std::clock()) * (1000000000 / CLOCKS_PER_SEC);
 #endif
-}
-
-// The least any reader of the formats has to do: one pass over the bytes,
-// split at CR LF and lone CR. Returns the number of lines.
-qsizetype splitLines(const QByteArray &bytes, qsizetype &lineBytes)
-{
-    const char *pos = bytes.constData();
-    const char *const end = pos + bytes.size();
-    qsizetype lines = 0;
-    while (pos < end) {
-        const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-        const char *lineEnd = cr ? cr : end;
-        ++lines;
-        lineBytes += lineEnd - pos;
-        pos = lineEnd + 1;
-        if (cr && pos < end && *pos == '\n')
-            ++pos;
-    }
-    return lines;
 }
 
 // The child: times one baseline or one read and prints

@@ -5,6 +5,7 @@
 //
 //   build/bench/bench/bench_line_scan [--benchmark_repetitions=5]
 
+#include "LineSplit.h"
 #include "PlaylistSamples.h"
 #include "RatioReporter.h"
 
@@ -36,19 +37,8 @@ QByteArray bytesOf(const PlaylistFormat &format, const PlaylistEntryStrings &ent
 void splitBaseline(benchmark::State &state, const QByteArray &bytes)
 {
     for (auto _ : state) {
-        const char *pos = bytes.constData();
-        const char *const end = pos + bytes.size();
-        qsizetype lines = 0;
         qsizetype lineBytes = 0;
-        while (pos < end) {
-            const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-            const char *lineEnd = cr ? cr : end;
-            ++lines;
-            lineBytes += lineEnd - pos;
-            pos = lineEnd + 1;
-            if (cr && pos < end && *pos == '\n')
-                ++pos;
-        }
+        const qsizetype lines = splitLines(bytes, lineBytes);
         benchmark::DoNotOptimize(lines);
         benchmark::DoNotOptimize(lineBytes);
     }
