@@ -170,63 +170,22 @@ RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(l
 
 qint64 RemoveEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_removedText.capacity()) * qint64(sizeof(QChar))
-           + qint64(m_removedEnds.capacity()) * qint64(sizeof(qsizetype));
+    return sizeof(*this) + bytesOf(m_marksBefore) + m_removed.bytes();
 }
 
 void RemoveEntries::undoEntries()
 {
-    const QStringList kept = textsOf(m_list);
-    const int n = int(m_marksBefore.size());
-    Q_ASSERT(kept.size() + m_removedEnds.size() == n);
-    QStringList texts;
-    texts.reserve(n);
-    int nextKept = 0;
-    int nextRemoved = 0;
-    for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i)) {
-            texts.append(kept[nextKept++]);
-            continue;
-        }
-        const qsizetype begin = nextRemoved == 0 ? 0 : m_removedEnds[nextRemoved - 1];
-        texts.append(m_removedText.mid(begin, m_removedEnds[nextRemoved] - begin));
-        ++nextRemoved;
-    }
-    m_removedText = QString();
-    m_removedEnds = QVector<qsizetype>();
-    m_list.clear();
-    m_list.appendAll(texts);
+    Q_ASSERT(m_list.count() + m_removed.count() == m_marksBefore.size());
+    m_list.restoreRemoved(m_removed, m_marksBefore);
+    m_removed = EntryStore();
     setMarks(m_list, m_marksBefore);
 }
 
 void RemoveEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
-    const int n = m_list.count();
-    qsizetype size = 0;
-    int removed = 0;
-    for (int i = 0; i < n; ++i) {
-        if (m_marksBefore.testBit(i)) {
-            size += m_list.textView(i).size();
-            ++removed;
-        }
-    }
-    m_removedText.clear();
-    m_removedText.reserve(size);
-    m_removedEnds.clear();
-    m_removedEnds.reserve(removed);
-    for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i))
-            continue;
-        const EntryText text = m_list.textView(i);
-        if (text.isLatin1())
-            m_removedText.append(text.latin1());
-        else
-            m_removedText.append(text.utf16());
-        m_removedEnds.append(m_removedText.size());
-    }
     setMarks(m_list, m_marksBefore);
-    m_list.removeMarked();
+    m_list.removeMarked(m_removed);
 }
 
 ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, true)
@@ -235,21 +194,20 @@ ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(lis
 
 qint64 ClearEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + bytesOf(m_cleared);
+    return sizeof(*this) + bytesOf(m_marksBefore) + m_cleared.bytes();
 }
 
 void ClearEntries::undoEntries()
 {
     Q_ASSERT(m_list.count() == 0);
-    m_list.appendAll(m_cleared);
-    m_cleared = QStringList();
+    m_list.replaceAll(std::move(m_cleared));
+    m_cleared = EntryStore();
     setMarks(m_list, m_marksBefore);
 }
 
 void ClearEntries::redoEntries()
 {
-    m_cleared = textsOf(m_list);
-    m_list.clear();
+    m_cleared = m_list.takeAll();
 }
 
 qint64 bytesHeld(const QUndoStack &history)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/MovedOrder.h"
+#include "document/EntryStore.h"
 
 #include <QBitArray>
 #include <QStringList>
@@ -22,8 +23,9 @@ struct DocumentState;
 //  - an append keeps the marks before and after; the appended texts only
 //    while it is undone;
 //  - Remove keeps the marks before, which name the removed entries, and
-//    their texts while it is done; Clear keeps the marks and all texts while
-//    it is done.
+//    the entries while it is done; Clear keeps the marks and all entries
+//    while it is done.
+// The entries an edit keeps carry their titles, lengths and kept lines.
 class ListEdit : public QUndoCommand {
 public:
     void undo() final;
@@ -103,11 +105,11 @@ protected:
     void redoEntries() override;
 
 private:
-    // While done: the removed entries' texts one after the other, and where
-    // each ends. One block rather than a string per entry, since Remove of
-    // every other entry of a long list removes thousands.
-    QString m_removedText;
-    QVector<qsizetype> m_removedEnds;
+    // While done: the removed entries, with their titles, lengths and kept
+    // lines. A store, a few blocks rather than a string per entry, since
+    // Remove of every other entry of a long list removes thousands; what
+    // the playlist said of them is shared with the list, not copied.
+    EntryStore m_removed;
 };
 
 // Clear: every entry goes, and the list counts as empty.
@@ -121,7 +123,7 @@ protected:
     void redoEntries() override;
 
 private:
-    QStringList m_cleared; // while done
+    EntryStore m_cleared; // while done
 };
 
 // The memory the edits of a history hold, in bytes.

@@ -1,5 +1,8 @@
 #include "document/EntryList.h"
 
+#include <QDir>
+#include <QUrl>
+
 #include <algorithm>
 
 EntryList::EntryList(QObject *parent) : QAbstractListModel(parent)
@@ -9,6 +12,17 @@ EntryList::EntryList(QObject *parent) : QAbstractListModel(parent)
 QString EntryList::text(int index) const
 {
     return valid(index) ? m_store.text(index) : QString();
+}
+
+QString EntryList::title(int index) const
+{
+    return valid(index) ? m_store.title(index).toString() : QString();
+}
+
+int EntryList::lengthSeconds(int index) const
+{
+    const qint32 ms = valid(index) ? m_store.lengthMs(index) : kUnknownLength;
+    return ms < 0 ? -1 : ms / 1000;
 }
 
 EntryText EntryList::textView(int index) const
@@ -107,15 +121,66 @@ void EntryList::removeMarked()
     rebuildFrom(kept);
 }
 
+void EntryList::removeMarked(EntryStore &removed)
+{
+    EntryStore taken;
+    taken.shareNotesOf(m_store);
+    qsizetype bytes = 0;
+    for (int i = 0; i < count(); ++i) {
+        if (m_store.isMarked(i))
+            bytes += EntryStore::bytesNeeded(m_store.view(i));
+    }
+    taken.reserveFor(m_markedCount, bytes);
+    for (int i = 0; i < count(); ++i) {
+        if (m_store.isMarked(i))
+            taken.appendFrom(m_store, i);
+    }
+    removeMarked();
+    removed = std::move(taken);
+}
+
+void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &places)
+{
+    Q_ASSERT(places.size() == count() + removed.count());
+    EntryStore rebuilt;
+    rebuilt.shareNotesOf(m_store);
+    qsizetype bytes = 0;
+    for (int i = 0; i < count(); ++i)
+        bytes += EntryStore::bytesNeeded(m_store.view(i));
+    for (int i = 0; i < removed.count(); ++i)
+        bytes += EntryStore::bytesNeeded(removed.view(i));
+    rebuilt.reserveFor(places.size(), bytes);
+    int nextKept = 0;
+    int nextRemoved = 0;
+    for (qsizetype p = 0; p < places.size(); ++p) {
+        if (places.testBit(p))
+            rebuilt.appendFrom(removed, nextRemoved++);
+        else
+            rebuilt.appendFrom(m_store, nextKept++);
+    }
+    replaceAll(std::move(rebuilt));
+}
+
+EntryStore EntryList::takeAll()
+{
+    EntryStore all;
+    resetContents([&] {
+        all = std::move(m_store);
+        m_store = EntryStore();
+    });
+    return all;
+}
+
 void EntryList::rebuildFrom(const QVector<int> &rows)
 {
     EntryStore rebuilt;
+    rebuilt.shareNotesOf(m_store);
     qsizetype bytes = 0;
     for (const int from : rows)
         bytes += EntryStore::bytesNeeded(m_store.view(from));
     rebuilt.reserveFor(rows.size(), bytes);
     for (const int from : rows)
-        rebuilt.appendReserved(m_store.view(from));
+        rebuilt.appendFrom(m_store, from);
     replaceAll(std::move(rebuilt));
 }
 
@@ -237,12 +302,27 @@ int EntryList::rowCount(const QModelIndex &parent) const
 // row of megabytes of text would stall the view for seconds, and no screen
 // shows that much, so very long entries are shown cut short. The entry
 // itself stays whole.
-QString EntryList::shownText(EntryText text)
+//
+// An entry that is a file URL is shown as the path it names, decoded: other
+// players write names beyond ASCII percent-encoded. It stays as written.
+QString EntryList::shownText(EntryText text, bool asPath)
 {
     constexpr int kLongestShown = 4096;
-    if (text.size() <= kLongestShown)
-        return text.toString();
-    return text.first(kLongestShown).toString() + QChar(0x2026);
+    if (text.size() > kLongestShown)
+        return text.first(kLongestShown).toString() + QChar(0x2026);
+    const QLatin1String fileScheme("file:");
+    if (asPath && text.size() > fileScheme.size()
+        && text.first(fileScheme.size()).toString().compare(fileScheme, Qt::CaseInsensitive) == 0) {
+        const QUrl url(text.toString());
+        if (url.isValid() && url.isLocalFile())
+            return QDir::toNativeSeparators(url.toLocalFile());
+    }
+    return text.toString();
+}
+
+QString EntryList::lengthText(int seconds)
+{
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
 QVariant EntryList::data(const QModelIndex &index, int role) const
@@ -251,11 +331,17 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
         return QVariant();
     switch (role) {
     case Qt::DisplayRole:
-        return shownText(m_store.view(index.row()));
+        return shownText(m_store.view(index.row()), true);
     case MarkedRole:
         return m_store.isMarked(index.row());
     case CurrentRole:
         return index.row() == m_current;
+    case TitleRole:
+        return shownText(m_store.title(index.row()), false);
+    case LengthRole: {
+        const int seconds = lengthSeconds(index.row());
+        return seconds < 0 ? QVariant() : QVariant(seconds);
+    }
     default:
         return QVariant();
     }

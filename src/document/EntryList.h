@@ -4,6 +4,7 @@
 #include "formats/EntryText.h"
 
 #include <QAbstractListModel>
+#include <QBitArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,10 @@ public:
     static constexpr int MarkedRole = Qt::UserRole + 1;
     // The data role that tells whether an entry is the current entry.
     static constexpr int CurrentRole = Qt::UserRole + 2;
+    // The entry's title (a QString, empty when it has none).
+    static constexpr int TitleRole = Qt::UserRole + 3;
+    // The entry's length in whole seconds (an int); no value when not known.
+    static constexpr int LengthRole = Qt::UserRole + 4;
 
     explicit EntryList(QObject *parent = nullptr);
 
@@ -45,6 +50,15 @@ public:
     // and the list stays as it was.
     void append(EntryText text);
     int lastAppendedIndex() const { return m_lastAppended; }
+    // The title a playlist gave the entry; empty when none or no entry.
+    QString title(int index) const;
+    // The length a playlist gave the entry, in whole seconds; -1 when not
+    // known or no entry.
+    int lengthSeconds(int index) const;
+    // A length as rows show it: minutes and seconds, "m:ss".
+    static QString lengthText(int seconds);
+    // The entries with all a playlist said of them, as writers read them.
+    const EntryStore &entries() const { return m_store; }
     void removeAt(int index);
     void clear();
 
@@ -90,13 +104,24 @@ public:
     // Drops every marked entry in one rebuild: the others keep their order,
     // none is marked or current. Views are told once.
     void removeMarked();
+    // As removeMarked(), and the removed entries, in order, with all that
+    // was said of them, go to removed.
+    void removeMarked(EntryStore &removed);
+    // Puts removed entries back: the list's places are those set in
+    // places, whose size is the count of the list to be; the removed
+    // entries take the set places in order, the list's own the others.
+    // None is marked or current. Views are told once.
+    void restoreRemoved(const EntryStore &removed, const QBitArray &places);
+    // Empties the list and hands over all it held.
+    EntryStore takeAll();
 
 signals:
     void currentChanged(int current);
 
 private:
     bool valid(int index) const { return index >= 0 && index < count(); }
-    static QString shownText(EntryText text);
+    // What a row shows of a text; of an entry's text when asPath.
+    static QString shownText(EntryText text, bool asPath);
     // Changes the whole contents at once: the marks are counted again, no
     // entry is current, and views learn of it by one reset.
     template <typename Change>

@@ -1,6 +1,8 @@
 #include "document/EntryStore.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #ifdef __SSE2__
@@ -44,11 +46,58 @@ void narrow(const char16_t *text, qsizetype size, char *out)
 
 } // namespace
 
+// The side block of an extended list. Lines are appended, never changed:
+// first the list's head, then the lines of the entries as they were read,
+// the tail, and any title given apart from a line.
+struct EntryStore::Notes {
+    struct Record {
+        // The entry's kept lines: firstLine and the lines after it.
+        qint32 firstLine = 0;
+        qint32 lineCount = 0;
+        // Which of them is its "#EXTINF" line, or -1.
+        qint32 infoLine = -1;
+        // The line that holds the title from titleStart on, or -1.
+        qint32 titleLine = -1;
+        qint32 titleStart = 0;
+        qint32 lengthMs = kUnknownLength;
+    };
+
+    EntryStore lines;
+    GrowingBuffer<Record> records;
+    qint32 headCount = 0;
+    qint32 tailFirst = 0;
+    qint32 tailCount = 0;
+    // While a list is read: the lines that wait for their entry.
+    Record pending;
+
+    qint32 appendLine(EntryText line)
+    {
+        if (lines.count() == std::numeric_limits<qint32>::max())
+            throw std::bad_alloc();
+        lines.append(line);
+        return qint32(lines.count() - 1);
+    }
+    qint32 appendRecord(const Record &record)
+    {
+        if (records.size() == std::numeric_limits<qint32>::max())
+            throw std::bad_alloc();
+        records.append(record);
+        return qint32(records.size() - 1);
+    }
+};
+
+EntryStore::EntryStore() = default;
+EntryStore::~EntryStore() = default;
+EntryStore::EntryStore(EntryStore &&other) noexcept = default;
+EntryStore &EntryStore::operator=(EntryStore &&other) noexcept = default;
+
 void EntryStore::reserveFor(qsizetype entries, qsizetype textBytes)
 {
     m_bytes.reserveExtra(textBytes);
     m_ends.reserveExtra(entries);
     m_flags.reserveExtra(entries);
+    if (!m_noteOf.isEmpty())
+        m_noteOf.reserveExtra(entries);
 }
 
 void EntryStore::reserveForFile(qint64 fileSize)
@@ -88,11 +137,17 @@ void EntryStore::appendReserved(EntryText text)
     m_bytes.addSize(end - m_bytes.size());
     m_ends.append(end);
     m_flags.append(flags);
+    if (!m_noteOf.isEmpty())
+        m_noteOf.append(-1);
 }
 
 void EntryStore::removeAt(int i)
 {
     const int n = count();
+    if (!m_noteOf.isEmpty()) {
+        std::memmove(m_noteOf.data() + i, m_noteOf.data() + i + 1, size_t(n - i - 1) * sizeof(qint32));
+        m_noteOf.truncate(n - 1);
+    }
     const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
     if (i == n - 1) {
         m_bytes.truncate(begin);
@@ -135,4 +190,168 @@ void EntryStore::clear()
     m_bytes.clear();
     m_ends.clear();
     m_flags.clear();
+    m_notes.reset();
+    m_noteOf.clear();
+}
+
+qint64 EntryStore::bytes() const
+{
+    qint64 total = qint64(m_bytes.capacity()) + qint64(m_ends.capacity()) * qint64(sizeof(qint64))
+                   + qint64(m_flags.capacity()) + qint64(m_noteOf.capacity()) * qint64(sizeof(qint32));
+    if (m_notes && m_notes.use_count() == 1)
+        total += qint64(sizeof(Notes)) + m_notes->lines.bytes()
+                 + qint64(m_notes->records.capacity()) * qint64(sizeof(Notes::Record));
+    return total;
+}
+
+EntryInfo EntryStore::info(int i) const
+{
+    EntryInfo info;
+    const qint32 note = noteOf(i);
+    if (note < 0)
+        return info;
+    const Notes::Record &record = m_notes->records[note];
+    info.lineCount = record.lineCount;
+    info.infoLine = record.infoLine;
+    if (record.titleLine >= 0)
+        info.title = m_notes->lines.view(record.titleLine).sliced(record.titleStart);
+    info.lengthMs = record.lengthMs;
+    return info;
+}
+
+EntryText EntryStore::infoLine(int i, int k) const
+{
+    return m_notes->lines.view(m_notes->records[noteOf(i)].firstLine + k);
+}
+
+qint32 EntryStore::lengthMs(int i) const
+{
+    const qint32 note = noteOf(i);
+    return note < 0 ? kUnknownLength : m_notes->records[note].lengthMs;
+}
+
+bool EntryStore::isExtended() const
+{
+    if (!m_notes)
+        return false;
+    if (m_notes->headCount > 0 || m_notes->tailCount > 0)
+        return true;
+    return std::any_of(m_noteOf.data(), m_noteOf.data() + m_noteOf.size(), [](qint32 note) { return note >= 0; });
+}
+
+int EntryStore::listLineCount(PlaylistEntrySource::ListPart part) const
+{
+    if (!m_notes)
+        return 0;
+    return part == PlaylistEntrySource::ListPart::Head ? m_notes->headCount : m_notes->tailCount;
+}
+
+EntryText EntryStore::listLine(PlaylistEntrySource::ListPart part, int k) const
+{
+    return m_notes->lines.view(part == PlaylistEntrySource::ListPart::Head ? k : m_notes->tailFirst + k);
+}
+
+void EntryStore::shareNotesOf(const EntryStore &from)
+{
+    m_notes = from.m_notes;
+}
+
+void EntryStore::appendFrom(const EntryStore &from, int i)
+{
+    append(from.view(i));
+    const qint32 note = from.noteOf(i);
+    if (note < 0)
+        return;
+    if (!m_notes)
+        m_notes = from.m_notes;
+    if (m_notes == from.m_notes) {
+        setNoteOf(count() - 1, note);
+        return;
+    }
+    // Notes of another list: copied into this one's.
+    const Notes &source = *from.m_notes;
+    Notes::Record record = source.records[note];
+    Notes &notes = notesToAppendTo();
+    const qint32 first = qint32(notes.lines.count());
+    for (qint32 k = 0; k < record.lineCount; ++k)
+        notes.appendLine(source.lines.view(record.firstLine + k));
+    if (record.infoLine >= 0)
+        record.titleLine = first + record.infoLine;
+    else if (record.titleLine >= 0)
+        record.titleLine = notes.appendLine(source.lines.view(record.titleLine));
+    record.firstLine = first;
+    setNoteOf(count() - 1, notes.appendRecord(record));
+}
+
+void EntryStore::appendListLine(EntryText line)
+{
+    Notes &notes = notesToAppendTo();
+    Q_ASSERT(notes.lines.count() == notes.headCount);
+    notes.appendLine(line);
+    ++notes.headCount;
+}
+
+void EntryStore::appendPendingLine(EntryText line)
+{
+    Notes &notes = notesToAppendTo();
+    const qint32 at = notes.appendLine(line);
+    if (notes.pending.lineCount++ == 0)
+        notes.pending.firstLine = at;
+}
+
+void EntryStore::appendPendingInfoLine(EntryText line, qsizetype titleStart, qint32 lengthMs)
+{
+    appendPendingLine(line);
+    Notes::Record &pending = m_notes->pending;
+    pending.infoLine = pending.lineCount - 1;
+    pending.titleLine = pending.firstLine + pending.infoLine;
+    pending.titleStart = qint32(titleStart);
+    pending.lengthMs = lengthMs;
+}
+
+void EntryStore::attachPendingToLast()
+{
+    Notes &notes = *m_notes;
+    const Notes::Record record = std::exchange(notes.pending, {});
+    setNoteOf(count() - 1, notes.appendRecord(record));
+}
+
+void EntryStore::pendingToTail()
+{
+    Notes &notes = *m_notes;
+    const Notes::Record record = std::exchange(notes.pending, {});
+    notes.tailFirst = record.firstLine;
+    notes.tailCount = record.lineCount;
+}
+
+void EntryStore::setInfo(int i, EntryText title, qint32 lengthMs)
+{
+    Notes &notes = notesToAppendTo();
+    Notes::Record record;
+    const qint32 note = noteOf(i);
+    if (note >= 0) {
+        record = notes.records[note];
+        record.infoLine = -1;
+    }
+    record.titleLine = title.isEmpty() ? -1 : notes.appendLine(title);
+    record.titleStart = 0;
+    record.lengthMs = lengthMs;
+    setNoteOf(i, notes.appendRecord(record));
+}
+
+EntryStore::Notes &EntryStore::notesToAppendTo()
+{
+    if (!m_notes)
+        m_notes = std::make_shared<Notes>();
+    return *m_notes;
+}
+
+void EntryStore::setNoteOf(int i, qint32 record)
+{
+    if (m_noteOf.isEmpty()) {
+        qint32 *notes = m_noteOf.room(count());
+        std::fill(notes, notes + count(), -1);
+        m_noteOf.addSize(count());
+    }
+    m_noteOf[i] = record;
 }

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <utility>
+
 // The texts and marks of a list of entries, held compactly: the texts of all
 // entries one after the other in one block of memory, the end of each in an
 // array of offsets, and one byte of flags per entry (its mark, and the form
@@ -17,9 +20,23 @@
 // three blocks of memory, appending is a copy into the end of one, and a
 // QString is made only when a text is asked for.
 //
+// What an extended playlist says beside the texts (titles, lengths, kept
+// "#" lines, the list's head and tail) lives in a side block made only when
+// the first of it arrives, so a list without it costs nothing more. Its
+// lines are texts of a store of their own; each entry that has any of it
+// names its record there by an index, an array of them beside the flags
+// once any entry has one. The block is never changed in place, only
+// appended to, so stores rebuilt from this one (a move, a removal, the
+// copies an undo keeps) share it and copy only the indexes.
+//
 // Indexes are not checked here; EntryList does that.
 class EntryStore {
 public:
+    EntryStore();
+    ~EntryStore();
+    EntryStore(EntryStore &&other) noexcept;
+    EntryStore &operator=(EntryStore &&other) noexcept;
+
     int count() const { return int(m_flags.size()); }
 
     // The text of entry i, where it lies: valid until the store changes.
@@ -61,6 +78,42 @@ public:
     // use, which for a long list is most of the time of the rebuild.
     void clear();
 
+    // What an extended playlist said of entry i; views valid until this
+    // store, or one that shares its notes, changes.
+    EntryInfo info(int i) const;
+    EntryText infoLine(int i, int k) const;
+    EntryText title(int i) const { return info(i).title; }
+    qint32 lengthMs(int i) const;
+    // Whether the store is written as an extended list (see
+    // PlaylistEntrySource::isExtended).
+    bool isExtended() const;
+    int listLineCount(PlaylistEntrySource::ListPart part) const;
+    EntryText listLine(PlaylistEntrySource::ListPart part, int k) const;
+
+    // Appends entry i of from, unmarked, with what was said of it. A store
+    // that has no notes yet takes from's, its head and tail with them.
+    // Throws std::bad_alloc when memory runs out; the entry may then be
+    // there without its notes.
+    void appendFrom(const EntryStore &from, int i);
+    // Makes this store's notes those of from (its head and tail), before
+    // entries are appended from it.
+    void shareNotesOf(const EntryStore &from);
+
+    // What a reader of an extended list hands over, see PlaylistEntrySink.
+    void appendListLine(EntryText line);
+    // A kept line, waiting for the entry that follows.
+    void appendPendingLine(EntryText line);
+    void appendPendingInfoLine(EntryText line, qsizetype titleStart, qint32 lengthMs);
+    // The waiting lines go with the last entry appended.
+    void attachPendingToLast();
+    // The waiting lines become the list's tail.
+    void pendingToTail();
+    void setInfo(int i, EntryText title, qint32 lengthMs);
+
+    // The memory the store holds, in bytes; its notes only when no other
+    // store shares them.
+    qint64 bytes() const;
+
     bool isMarked(int i) const { return m_flags[i] & kMarked; }
     void setMarked(int i, bool marked)
     {
@@ -93,15 +146,67 @@ private:
     // text that would start at an odd offset.
     GrowingBuffer<qint64> m_ends;
     GrowingBuffer<quint8> m_flags;
+
+    struct Notes;
+    Notes &notesToAppendTo();
+    // Gives entry i the record; fills the index array where needed.
+    void setNoteOf(int i, qint32 record);
+    qint32 noteOf(int i) const { return m_noteOf.isEmpty() ? -1 : m_noteOf[i]; }
+
+    std::shared_ptr<Notes> m_notes;
+    // Empty while no entry has a record; else the record of each entry, or
+    // -1.
+    GrowingBuffer<qint32> m_noteOf;
 };
 
 // A reader's entries, appended straight into a store.
 class EntryStoreSink : public PlaylistEntrySink {
 public:
     explicit EntryStoreSink(EntryStore &store) : m_store(store) {}
-    void appendEntry(EntryText text) override { m_store.append(text); }
+    void appendEntry(EntryText text) override
+    {
+        m_store.append(text);
+        if (m_pending) {
+            m_pending = false;
+            m_store.attachPendingToLast();
+        }
+    }
     void expectBytes(qint64 fileSize) override { m_store.reserveForFile(fileSize); }
+    void appendListLine(EntryText line) override { m_store.appendListLine(line); }
+    void appendEntryLine(EntryText line) override
+    {
+        m_store.appendPendingLine(line);
+        m_pending = true;
+    }
+    void appendInfoLine(EntryText line, qsizetype titleStart, qint32 lengthMs) override
+    {
+        m_store.appendPendingInfoLine(line, titleStart, lengthMs);
+        m_pending = true;
+    }
+    void setEntryInfo(int index, EntryText title, qint32 lengthMs) override { m_store.setInfo(index, title, lengthMs); }
+    void endOfEntries() override
+    {
+        if (std::exchange(m_pending, false))
+            m_store.pendingToTail();
+    }
 
 private:
     EntryStore &m_store;
+    bool m_pending = false;
+};
+
+// A store as the writers of the formats see it.
+class EntryStoreSource : public PlaylistEntrySource {
+public:
+    explicit EntryStoreSource(const EntryStore &store) : m_store(store) {}
+    int entryCount() const override { return m_store.count(); }
+    EntryText entryText(int index) const override { return m_store.view(index); }
+    bool isExtended() const override { return m_store.isExtended(); }
+    int listLineCount(ListPart part) const override { return m_store.listLineCount(part); }
+    EntryText listLine(ListPart part, int k) const override { return m_store.listLine(part, k); }
+    EntryInfo entryInfo(int index) const override { return m_store.info(index); }
+    EntryText entryLine(int index, int k) const override { return m_store.infoLine(index, k); }
+
+private:
+    const EntryStore &m_store;
 };

@@ -91,12 +91,8 @@ PlaylistReadResult readPlaylistInto(EntryList &list, QIODevice &device, const Pl
     return result;
 }
 
-int EntryListSource::entryCount() const
-{
-    return m_list.count();
-}
 
-EntryText EntryListSource::entryText(int index) const
+
+EntryListSource::EntryListSource(const EntryList &list) : EntryStoreSource(list.entries())
 {
-    return m_list.textView(index);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/EntryStore.h"
 #include "document/PlaylistStore.h"
 #include "formats/EntryText.h"
 #include "formats/PlaylistEntries.h"
@@ -30,14 +31,9 @@ private:
 };
 
 // The entry list as the writers of the formats see it.
-class EntryListSource : public PlaylistEntrySource {
+class EntryListSource : public EntryStoreSource {
 public:
-    explicit EntryListSource(const EntryList &list) : m_list(list) {}
-    int entryCount() const override;
-    EntryText entryText(int index) const override;
-
-private:
-    const EntryList &m_list;
+    explicit EntryListSource(const EntryList &list);
 };
 
 // Reads the entries of the playlist on device into list, in place of what it

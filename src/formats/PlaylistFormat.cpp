@@ -10,6 +10,18 @@
 
 #include <new>
 
+namespace {
+
+PlaylistReadResult notEnoughMemory()
+{
+    PlaylistReadResult result;
+    result.outcome = PlaylistReadResult::Failed;
+    result.reason = QStringLiteral("Not enough memory");
+    return result;
+}
+
+} // namespace
+
 PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &entries,
                                         const PlaylistReadProgress &progress) const
 {
@@ -17,23 +29,41 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
     // does, with what was read so far kept, instead of ending the program.
     // Every store on the way (the line buffers here, the sink) grows only
     // when the memory is there, so each stays whole.
+    AnsiCodePage codePage;
+    std::unique_ptr<Reading> reading;
+    PlaylistReadResult result;
     try {
-        AnsiCodePage codePage;
         if (!device.isSequential())
             entries.expectBytes(device.size() - device.pos());
+        reading = startReading(codePage, entries);
         PlaylistLineReader lines(device);
-        return lines.readLines([&](const PlaylistLine &line) { readLine(line, codePage, entries); }, progress);
+        result = lines.readLines([&](const PlaylistLine &line) { reading->readLine(line); }, progress);
     } catch (const std::bad_alloc &) {
-        PlaylistReadResult result;
-        result.outcome = PlaylistReadResult::Failed;
-        result.reason = QStringLiteral("Not enough memory");
-        return result;
+        result = notEnoughMemory();
     }
+    // What the lines read so far said holds, whether the reading ended or
+    // failed.
+    if (reading) {
+        try {
+            reading->finish();
+        } catch (const std::bad_alloc &) {
+            result = notEnoughMemory();
+        }
+    }
+    entries.endOfEntries();
+    return result;
 }
 
-EntryText PlaylistFormat::textOf(const PlaylistLine &line, QByteArrayView bytes, AnsiCodePage &codePage)
+EntryText PlaylistFormat::Reading::textOf(const PlaylistLine &line, QByteArrayView bytes)
 {
-    return line.form == PlaylistLine::Form::Utf8 ? codePage.decodeUtf8Line(bytes) : codePage.decodeLine(bytes);
+    return line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes) : m_codePage.decodeLine(bytes);
+}
+
+EntryText PlaylistFormat::Reading::textOf(const PlaylistLine &line)
+{
+    if (line.form == PlaylistLine::Form::Utf16)
+        return line.text;
+    return textOf(line, line.bytes);
 }
 
 bool PlaylistFormat::isPlsPath(const QString &path)

@@ -2,7 +2,10 @@
 
 #include "formats/PlaylistReading.h"
 
+#include <QByteArrayView>
 #include <QString>
+
+#include <memory>
 
 class AnsiCodePage;
 class EntryText;
@@ -34,10 +37,26 @@ public:
     static const PlaylistFormat &forPath(const QString &path);
     static bool isPlsPath(const QString &path);
 
+    // The reading of one file: what the format remembers from line to line.
+    class Reading {
+    public:
+        Reading(AnsiCodePage &codePage, PlaylistEntrySink &entries) : m_codePage(codePage), m_entries(entries) {}
+        virtual ~Reading() = default;
+        // Hands the sink what one line of the file gives, if anything.
+        virtual void readLine(const PlaylistLine &line) = 0;
+        // After the last line, or after reading stopped part of the way.
+        virtual void finish() {}
+
+    protected:
+        // The text of a line, or of a part of its bytes, decoded by the rule
+        // the start of the file chose.
+        EntryText textOf(const PlaylistLine &line, QByteArrayView bytes);
+        EntryText textOf(const PlaylistLine &line);
+
+        AnsiCodePage &m_codePage;
+        PlaylistEntrySink &m_entries;
+    };
+
 protected:
-    // Appends the entry that one line of the file gives, if any.
-    virtual void readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const = 0;
-    // The text of a line, or of a part of its bytes, decoded by the rule the
-    // start of the file chose.
-    static EntryText textOf(const PlaylistLine &line, QByteArrayView bytes, AnsiCodePage &codePage);
+    virtual std::unique_ptr<Reading> startReading(AnsiCodePage &codePage, PlaylistEntrySink &entries) const = 0;
 };

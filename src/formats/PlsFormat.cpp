@@ -1,30 +1,93 @@
 #include "formats/PlsFormat.h"
 
 #include "formats/AnsiCodePage.h"
+#include "formats/EntryLength.h"
 #include "formats/EntryText.h"
+#include "formats/GrowingBuffer.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistLineWriter.h"
 
-#include <optional>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
-constexpr char16_t kKey[] = u"file";
+enum class Key { None, File, Title, Length };
 
-// The entry a line gives, if any, from its text.
-std::optional<EntryText> entryOfText(EntryText line)
+// A line's key, its number, and where its value starts. A "file" line has
+// no number (-1) unless the key is digits after "file"; a "title" or
+// "length" line with no "=" or no number is no line of its kind.
+struct KeyOfLine {
+    Key key = Key::None;
+    qint64 number = -1;
+    qsizetype valueStart = 0;
+};
+
+// The number the units from..to make, when they are all ASCII digits and
+// not too many; else -1.
+template <typename Unit>
+qint64 numberOf(const Unit *s, qsizetype from, qsizetype to)
 {
-    if (line.size() < 4)
-        return std::nullopt;
-    for (int i = 0; i < 4; ++i) {
-        if (line.at(i).toLower() != QChar(kKey[i]))
-            return std::nullopt;
+    if (from == to || to - from > 18)
+        return -1;
+    qint64 number = 0;
+    for (qsizetype i = from; i < to; ++i) {
+        if (s[i] < Unit('0') || s[i] > Unit('9'))
+            return -1;
+        number = number * 10 + qint64(s[i] - Unit('0'));
     }
-    const qsizetype equals = line.indexOf(QLatin1Char('='));
-    if (equals < 0)
-        return line;
-    return line.sliced(equals + 1);
+    return number;
+}
+
+// lower(unit) gives the unit lower-cased, as a char16_t.
+template <typename Unit, typename Lower>
+KeyOfLine keyOf(const Unit *s, qsizetype n, Lower lower)
+{
+    qsizetype equals = 0;
+    while (equals < n && s[equals] != Unit('='))
+        ++equals;
+    auto startsWithName = [&](const char *name, qsizetype size) {
+        if (n < size)
+            return false;
+        for (qsizetype i = 0; i < size; ++i) {
+            if (lower(s[i]) != char16_t(name[i]))
+                return false;
+        }
+        return true;
+    };
+    KeyOfLine found;
+    if (startsWithName("file", 4)) {
+        found.key = Key::File;
+        found.number = numberOf(s, 4, equals);
+        found.valueStart = equals < n ? equals + 1 : 0;
+        return found;
+    }
+    if (equals == n)
+        return found;
+    for (const auto &[key, name, size] : {std::tuple(Key::Title, "title", 5), std::tuple(Key::Length, "length", 6)}) {
+        if (equals >= size && startsWithName(name, size)) {
+            found.number = numberOf(s, size, equals);
+            if (found.number >= 0) {
+                found.key = key;
+                found.valueStart = equals + 1;
+            }
+            return found;
+        }
+    }
+    return found;
+}
+
+KeyOfLine keyOfText(EntryText line)
+{
+    // As the key's characters, whatever they are: only ASCII letters and
+    // a few others lower-case to ASCII letters.
+    auto lower = [](auto unit) { return char16_t(QChar(char16_t(unit)).toLower().unicode()); };
+    if (line.isLatin1())
+        return keyOf(reinterpret_cast<const uchar *>(line.latin1().data()), line.size(), lower);
+    return keyOf(line.utf16().utf16(), line.size(), lower);
 }
 
 bool isAscii(QByteArrayView bytes)
@@ -36,43 +99,153 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
-} // namespace
+class PlsReading : public PlaylistFormat::Reading {
+public:
+    using Reading::Reading;
 
-// The entry a line gives, if any. Where everything before the first "=" of
-// a line of bytes is ASCII (as in every line a pls writer makes) those bytes
-// are the characters themselves, and the bytes after it decode alone exactly
-// as they do within the line, so only the entry is decoded. Other lines are
-// decoded whole and looked at as text.
-void PlsFormat::readLine(const PlaylistLine &line, AnsiCodePage &codePage, PlaylistEntrySink &entries) const
-{
-    std::optional<EntryText> entry;
-    if (line.form == PlaylistLine::Form::Utf16) {
-        entry = entryOfText(line.text);
-    } else {
+    // Where everything before the first "=" of a line of bytes is ASCII (as
+    // in every line a pls writer makes) those bytes are the characters
+    // themselves, and the bytes after it decode alone exactly as they do
+    // within the line, so only the value is decoded. Other lines are
+    // decoded whole and looked at as text.
+    void readLine(const PlaylistLine &line) override
+    {
+        if (line.form == PlaylistLine::Form::Utf16) {
+            take(keyOfText(line.text), line.text);
+            return;
+        }
         const QByteArrayView bytes = line.bytes;
-        // Only "f" and "F" lower-case to "f", and in every code page these
-        // characters start with their ASCII byte: any other line is no
-        // entry, whatever its encoding, and needs no decoding.
-        if (bytes.isEmpty() || (bytes.front() != 'f' && bytes.front() != 'F'))
+        // Only "f", "t", "l" and their capitals lower-case to these
+        // letters, and in every code page these characters start with their
+        // ASCII byte: any other line is nothing, whatever its encoding, and
+        // needs no decoding.
+        if (bytes.isEmpty())
+            return;
+        const char first = char(bytes.front() | 0x20);
+        if (first != 'f' && first != 't' && first != 'l')
             return;
         const qsizetype equals = bytes.indexOf('=');
         const QByteArrayView key = equals < 0 ? bytes : bytes.first(equals);
         if (!isAscii(key)) {
-            entry = entryOfText(textOf(line, bytes, codePage));
-        } else {
-            if (key.size() < 4)
-                return;
-            for (int i = 0; i < 4; ++i) {
-                const char c = key.at(i);
-                const char lower = (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
-                if (lower != char(kKey[i]))
-                    return;
+            const EntryText text = textOf(line, bytes);
+            take(keyOfText(text), text);
+            return;
+        }
+        const KeyOfLine found = keyOf(key.data(), bytes.size(), [](char c) {
+            return char16_t((c >= 'A' && c <= 'Z') ? c - 'A' + 'a' : uchar(c));
+        });
+        if (found.key == Key::None)
+            return;
+        take(found, textOf(line, bytes.sliced(found.valueStart)), 0);
+    }
+
+    // Titles and lengths go to their entries once every entry is known.
+    void finish() override
+    {
+        if (m_titleNumbers.isEmpty() && m_lengths.isEmpty())
+            return;
+        QHash<qint64, int> entryOfNumber;
+        for (qsizetype i = 0; i < m_fileNumbers.size(); ++i) {
+            if (m_fileNumbers[i] >= 0 && !entryOfNumber.contains(m_fileNumbers[i]))
+                entryOfNumber.insert(m_fileNumbers[i], int(i));
+        }
+        struct Info {
+            int entry;
+            int title = -1;
+            qint32 lengthMs = kUnknownLength;
+            bool hasLength = false;
+        };
+        QHash<qint64, Info> infos;
+        auto infoOf = [&](qint64 number) -> Info * {
+            const auto entry = entryOfNumber.constFind(number);
+            if (entry == entryOfNumber.cend())
+                return nullptr;
+            auto info = infos.find(number);
+            if (info == infos.end())
+                info = infos.insert(number, Info{*entry});
+            return &*info;
+        };
+        for (qsizetype t = 0; t < m_titleNumbers.size(); ++t) {
+            Info *info = infoOf(m_titleNumbers[t]);
+            if (info && info->title < 0)
+                info->title = int(t);
+        }
+        for (qsizetype l = 0; l < m_lengths.size(); ++l) {
+            Info *info = infoOf(m_lengths[l].number);
+            if (info && !info->hasLength) {
+                info->hasLength = true;
+                info->lengthMs = m_lengths[l].ms;
             }
-            entry = textOf(line, equals < 0 ? bytes : bytes.sliced(equals + 1), codePage);
+        }
+        std::vector<Info> ordered;
+        ordered.reserve(size_t(infos.size()));
+        for (const Info &info : std::as_const(infos))
+            ordered.push_back(info);
+        std::sort(ordered.begin(), ordered.end(), [](const Info &a, const Info &b) { return a.entry < b.entry; });
+        for (const Info &info : ordered) {
+            const qsizetype begin = info.title <= 0 ? 0 : m_titleEnds[info.title - 1];
+            const QStringView title =
+                info.title < 0 ? QStringView() : QStringView(m_titles).sliced(begin, m_titleEnds[info.title] - begin);
+            if (!title.isEmpty() || info.lengthMs != kUnknownLength)
+                m_entries.setEntryInfo(info.entry, title, info.lengthMs);
         }
     }
-    if (entry)
-        entries.appendEntry(*entry);
+
+private:
+    // The line's value starts at found.valueStart of text, or at offset.
+    void take(const KeyOfLine &found, EntryText text) { take(found, text, found.valueStart); }
+    void take(const KeyOfLine &found, EntryText text, qsizetype valueStart)
+    {
+        switch (found.key) {
+        case Key::None:
+            return;
+        case Key::File:
+            m_fileNumbers.reserveExtra(1);
+            m_entries.appendEntry(text.sliced(valueStart));
+            m_fileNumbers.append(found.number);
+            return;
+        case Key::Title: {
+            const EntryText title = text.sliced(valueStart);
+            m_titleNumbers.reserveExtra(1);
+            m_titleEnds.reserveExtra(1);
+            if (title.isLatin1())
+                m_titles.append(title.latin1());
+            else
+                m_titles.append(title.utf16());
+            m_titleNumbers.append(found.number);
+            m_titleEnds.append(m_titles.size());
+            return;
+        }
+        case Key::Length: {
+            const EntryText value = text.sliced(valueStart);
+            qsizetype pos = 0;
+            while (pos < value.size() && (value.at(pos) == QLatin1Char(' ') || value.at(pos) == QLatin1Char('\t')))
+                ++pos;
+            m_lengths.append(Length{found.number, parseEntryLength(value, pos)});
+            return;
+        }
+        }
+    }
+
+    // For each entry, the number of its "file" line, or -1.
+    GrowingBuffer<qint64> m_fileNumbers;
+    // The titles one after the other, where each ends, and its number.
+    QString m_titles;
+    GrowingBuffer<qsizetype> m_titleEnds;
+    GrowingBuffer<qint64> m_titleNumbers;
+    struct Length {
+        qint64 number;
+        qint32 ms;
+    };
+    GrowingBuffer<Length> m_lengths;
+};
+
+} // namespace
+
+std::unique_ptr<PlaylistFormat::Reading> PlsFormat::startReading(AnsiCodePage &codePage,
+                                                                 PlaylistEntrySink &entries) const
+{
+    return std::make_unique<PlsReading>(codePage, entries);
 }
 
 bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const
@@ -81,12 +254,30 @@ bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) con
     out.appendAscii("[playlist]");
     out.endLine();
     const int count = entries.entryCount();
+    const bool extended = entries.isExtended();
     for (int i = 0; i < count; ++i) {
         out.appendAscii("File");
         out.appendNumber(i + 1);
         out.appendAscii("=");
         out.appendText(entries.entryText(i));
         out.endLine();
+        if (!extended)
+            continue;
+        const EntryInfo info = entries.entryInfo(i);
+        if (!info.title.isEmpty()) {
+            out.appendAscii("Title");
+            out.appendNumber(i + 1);
+            out.appendAscii("=");
+            out.appendText(info.title);
+            out.endLine();
+        }
+        if (info.hasTitleOrLength()) {
+            out.appendAscii("Length");
+            out.appendNumber(i + 1);
+            out.appendAscii("=");
+            writeEntryLength(out, info.lengthMs);
+            out.endLine();
+        }
     }
     out.appendAscii("NumberOfEntries= ");
     out.appendNumber(entries.entryCount());

@@ -29,6 +29,9 @@ public:
     virtual ~MediaPlayerControl() = default;
 
     virtual void setSource(const QString &source) = 0;
+    // The name the player shows for the item the next setSource() opens:
+    // the entry's title, or else its file name.
+    virtual void setItemTitle(const QString &title) { Q_UNUSED(title); }
 
     void setEndOfStreamHandler(EndOfStreamHandler handler) { m_onEndOfStream = std::move(handler); }
     void setStartedHandler(StartedHandler handler) { m_onStarted = std::move(handler); }

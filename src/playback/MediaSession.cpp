@@ -5,6 +5,8 @@
 #include <QAudioOutput>
 #include <QLoggingCategory>
 
+#include <utility>
+
 MediaSession::MediaSession(QObject *parent) : QObject(parent) {}
 
 MediaSession::~MediaSession()
@@ -85,6 +87,8 @@ void MediaSession::setSource(const QString &source)
 {
     qCInfo(lcPlayer).noquote() << "source:" << source;
     m_source = source;
+    m_itemTitle = source.isEmpty() ? QString() : std::exchange(m_nextTitle, {});
+    m_nextTitle.clear();
     // Whatever the previous item still had to report is now moot.
     ++m_item;
     m_endArmed = false;

@@ -38,6 +38,10 @@ public:
     void setSource(const QString &source) override;
     // The text last given to setSource().
     QString source() const { return m_source; }
+    void setItemTitle(const QString &title) override { m_nextTitle = title; }
+    // The name shown for the item set last (see setItemTitle()); empty with
+    // no item.
+    QString itemTitle() const { return m_itemTitle; }
     bool hasItem() const { return !m_source.isEmpty(); }
     // Why the current item cannot be played, as the player shows it ("Can't
     // play: ..."); empty while nothing failed.
@@ -100,6 +104,8 @@ private:
     QAudioOutput *m_audio = nullptr;
 
     QString m_source;
+    QString m_nextTitle;
+    QString m_itemTitle;
     QString m_errorText;
     // Each source set is a new item. An end of item is handed on later than
     // the player reports it (see mediaStatusChanged), and only if the item

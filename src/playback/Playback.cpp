@@ -5,6 +5,9 @@
 #include "playback/EntrySource.h"
 #include "playback/MediaPlayerControl.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 Playback::Playback(EntryList &list, DocumentState &state, MediaPlayerControl &player)
     : m_list(list), m_state(state), m_player(player)
 {
@@ -34,7 +37,14 @@ void Playback::playEntry(int index)
     }
 
     // The source is set before the entry is selected.
-    m_player.setSource(entrySource(m_list.text(index), entryBaseFolder(m_state)));
+    const QString source = entrySource(m_list.text(index), entryBaseFolder(m_state));
+    QString title = m_list.title(index);
+    if (title.isEmpty()) {
+        const QUrl url(source);
+        title = QFileInfo(url.isLocalFile() ? url.toLocalFile() : source).fileName();
+    }
+    m_player.setItemTitle(title);
+    m_player.setSource(source);
     m_list.setMarked(index, true);
 }
 

@@ -33,7 +33,20 @@ public:
     {
         if (kind != QAccessible::Name || !isValid())
             return QString();
-        return m_view->entryList()->data(m_view->entryList()->index(m_row), Qt::DisplayRole).toString();
+        // An entry with a title is heard as the row shows it: title, length,
+        // then the entry as written.
+        const EntryList &list = *m_view->entryList();
+        const QModelIndex index = list.index(m_row);
+        const QString path = index.data(Qt::DisplayRole).toString();
+        const QString title = index.data(EntryList::TitleRole).toString();
+        if (title.isEmpty())
+            return path;
+        QStringList parts{title};
+        const QVariant length = index.data(EntryList::LengthRole);
+        if (length.isValid())
+            parts << EntryList::lengthText(length.toInt());
+        parts << path;
+        return parts.join(QStringLiteral(", "));
     }
     void setText(QAccessible::Text, const QString &) override {}
 

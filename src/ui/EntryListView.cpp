@@ -32,7 +32,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        QStyledItemDelegate::paint(painter, option, index);
+        paintEntryText(painter, option, index);
         const auto *view = qobject_cast<const QWidget *>(parent());
         if (!index.data(EntryList::CurrentRole).toBool() || !view || !view->hasFocus())
             return;
@@ -49,6 +49,53 @@ public:
     }
 
 protected:
+    // The row itself: the entry as written alone, or, for an entry that
+    // has a title, the title, its length and the entry. The entry keeps at
+    // least half the row, so the path the user edits and Save writes is
+    // always in view; the title is cut short first.
+    void paintEntryText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+    {
+        const QString title = index.data(EntryList::TitleRole).toString();
+        if (title.isEmpty()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem row = option;
+        initStyleOption(&row, index);
+        const QString path = row.text;
+        row.text.clear();
+        const QWidget *view = row.widget;
+        QStyle *style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
+
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &row, view).adjusted(2, 0, -2, 0);
+        const QFontMetrics metrics(row.font);
+        const int gap = metrics.horizontalAdvance(QLatin1Char(' ')) * 3;
+        const QVariant length = index.data(EntryList::LengthRole);
+        const QString lengthText = length.isValid() ? EntryList::lengthText(length.toInt()) : QString();
+        const int pathWidth = std::min(metrics.horizontalAdvance(path), std::max(area.width() / 2, 0));
+        const int lengthWidth = lengthText.isEmpty() ? 0 : metrics.horizontalAdvance(lengthText) + gap;
+        const int titleWidth = std::max(0, area.width() - pathWidth - lengthWidth - gap);
+
+        painter->save();
+        painter->setFont(row.font);
+        const bool marked = row.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group = row.state & QStyle::State_Enabled ? QPalette::Active : QPalette::Disabled;
+        painter->setPen(row.palette.color(group, marked ? QPalette::HighlightedText : QPalette::Text));
+        QRect place = area;
+        place.setWidth(titleWidth);
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(title, Qt::ElideRight, titleWidth));
+        place.setLeft(place.right() + 1 + gap);
+        if (!lengthText.isEmpty()) {
+            place.setWidth(lengthWidth - gap);
+            painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, lengthText);
+            place.setLeft(place.right() + 1 + gap);
+        }
+        place.setRight(area.right());
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(path, Qt::ElideMiddle, place.width()));
+        painter->restore();
+    }
+
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);

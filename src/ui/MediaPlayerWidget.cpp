@@ -97,6 +97,10 @@ void MediaPlayerWidget::buildControls()
     m_mute = toolButton(this, m_volumeIcon, tr("Mute"));
     m_mute->setCheckable(true);
 
+    m_title = new ElidedLabel(this);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_title->setAccessibleName(tr("Playing"));
+
     m_time = new ElidedLabel(this);
     QFont small = m_time->font();
     small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.0));
@@ -114,6 +118,7 @@ void MediaPlayerWidget::buildControls()
 
     row->addWidget(m_playPause);
     row->addWidget(m_stop);
+    row->addWidget(m_title, 1);
     row->addWidget(m_time, 1);
     row->addWidget(m_mute);
     row->addWidget(m_volume);
@@ -143,7 +148,10 @@ void MediaPlayerWidget::buildControls()
 
 void MediaPlayerWidget::followSession()
 {
-    connect(&m_session, &MediaSession::sourceChanged, this, [this] { m_seek->setRange(0, 0); });
+    connect(&m_session, &MediaSession::sourceChanged, this, [this] {
+        m_seek->setRange(0, 0);
+        m_title->setFullText(m_session.itemTitle());
+    });
     connect(&m_session, &MediaSession::stateChanged, this, [this] { updateControls(); });
     connect(&m_session, &MediaSession::durationChanged, this, [this](qint64 duration) {
         m_seek->setRange(0, int(qBound(qint64(0), duration, qint64(INT_MAX))));
@@ -168,6 +176,11 @@ void MediaPlayerWidget::showMuted(bool muted)
 QString MediaPlayerWidget::timeText() const
 {
     return m_time->fullText();
+}
+
+QString MediaPlayerWidget::titleText() const
+{
+    return m_title->fullText();
 }
 
 void MediaPlayerWidget::seekTo(qint64 position)

@@ -25,6 +25,8 @@ public:
     // What the time label says in full (it may be shortened on screen):
     // elapsed and total time, or why the item cannot be played.
     QString timeText() const;
+    // The name of the item that plays, as the player shows it in full.
+    QString titleText() const;
 
     // The parts, for the window's tab order and for tests.
     QToolButton *playPauseButton() const { return m_playPause; }
@@ -46,6 +48,7 @@ private:
     QToolButton *m_playPause = nullptr;
     QToolButton *m_stop = nullptr;
     QSlider *m_seek = nullptr;
+    ElidedLabel *m_title = nullptr;
     ElidedLabel *m_time = nullptr;
     QToolButton *m_mute = nullptr;
     QSlider *m_volume = nullptr;
