@@ -154,6 +154,55 @@ private:
 const PlainListFormat plainList;
 const PlsFormat pls;
 
+const PlaylistFormat &formatOf(bool isPls)
+{
+    return isPls ? static_cast<const PlaylistFormat &>(pls) : plainList;
+}
+
+// All a read gave: the entries, each with what was said of it, then the
+// list's head and tail; one line each, so a failed comparison shows where.
+QStringList readAllOf(const PlaylistFormat &format, const QByteArray &content)
+{
+    QBuffer device;
+    device.setData(content);
+    device.open(QIODevice::ReadOnly);
+    PlaylistEntryStrings entries;
+    if (!format.read(device, entries).finished())
+        return {"<read failed>"};
+    QStringList found;
+    for (const QString &line : std::as_const(entries.head))
+        found << "head " + line;
+    for (int i = 0; i < entries.entryCount(); ++i) {
+        const PlaylistEntryStrings::Details details = entries.detailsOf(i);
+        QString described = "entry " + entries.entries.at(i);
+        if (!details.title.isEmpty())
+            described += " | title " + details.title;
+        if (details.lengthMs != kUnknownLength)
+            described += " | ms " + QString::number(details.lengthMs);
+        if (!details.lines.isEmpty())
+            described += " | lines " + details.lines.join(" / ") + " | info " + QString::number(details.infoLine);
+        found << described;
+    }
+    for (const QString &line : std::as_const(entries.tail))
+        found << "tail " + line;
+    return found;
+}
+
+QByteArray convert(const PlaylistFormat &from, const QByteArray &content, const PlaylistFormat &to)
+{
+    QBuffer in;
+    in.setData(content);
+    in.open(QIODevice::ReadOnly);
+    PlaylistEntryStrings entries;
+    if (!from.read(in, entries).finished())
+        return "<read failed>";
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    if (!to.write(out, entries))
+        return "<write failed>";
+    return out.data();
+}
+
 QStringList numbered(int count, const QString &pattern)
 {
     QStringList entries;
@@ -179,6 +228,10 @@ private slots:
     void byteOrderMarks();
     void utf16FileIsSavedInTheCodePage();
     void everyCharacterAtEveryCutOfTheInput();
+    void extendedReader_data();
+    void extendedReader();
+    void extendedWriter_data();
+    void extendedWriter();
     void plainListWriter_data();
     void plainListWriter();
     void plsWriter_data();
@@ -445,6 +498,108 @@ void TestPlaylistFormats::everyCharacterAtEveryCutOfTheInput()
     }
     // The Windows-1252 lines hold every byte, NUL included.
     QCOMPARE(windows1252Texts.at(0x80 - 1 - 2), u"xxx\u20AC"_s + QChar(0) + u"\u00E9"_s);
+}
+
+void TestPlaylistFormats::extendedReader_data()
+{
+    QTest::addColumn<bool>("isPls");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("found");
+
+    QTest::newRow("extended list as other players write it")
+        << false << bytes("#EXTM3U\r\n#EXTINF:201,Artist - Title\r\n/m/a.mp3\r\n#EXTINF:-1,Radio\r\nhttp://r/s\r\n")
+        << QStringList{"head #EXTM3U", "entry /m/a.mp3 | title Artist - Title | ms 201000 | lines #EXTINF:201,Artist - Title | info 0",
+                       "entry http://r/s | title Radio | lines #EXTINF:-1,Radio | info 0"};
+    QTest::newRow("attributes, fraction, commas in quotes and in the title")
+        << false << bytes("#EXTM3U x-tvg-url=\"u\"\n#EXTINF:12.5 tvg-id=\"a,b\" logo=\"c\",News, late\nhttp://t/1\n")
+        << QStringList{"head #EXTM3U x-tvg-url=\"u\"",
+                       "entry http://t/1 | title News, late | ms 12500 | lines #EXTINF:12.5 tvg-id=\"a,b\" logo=\"c\",News, late | info 0"};
+    QTest::newRow("no number, no comma")
+        << false << bytes("#EXTM3U\n#EXTINF:,T\na\n#EXTINF:7\nb\n#EXTINF:abc,U\nc")
+        << QStringList{"head #EXTM3U", "entry a | title T | lines #EXTINF:,T | info 0",
+                       "entry b | ms 7000 | lines #EXTINF:7 | info 0", "entry c | title U | lines #EXTINF:abc,U | info 0"};
+    QTest::newRow("head, kept lines in order, the later #EXTINF counts, tail")
+        << false << bytes("#EXTM3U\n#PLAYLIST:Mix\n#EXTINF:1,old\n#EXTGRP:g\n#EXTINF:2,new\n#EXTVLCOPT:x\na\n\nb\n# end\n")
+        << QStringList{"head #EXTM3U", "head #PLAYLIST:Mix",
+                       "entry a | title new | ms 2000 | lines #EXTINF:1,old / #EXTGRP:g / #EXTINF:2,new / #EXTVLCOPT:x | info 2",
+                       "entry ", "entry b", "tail # end"};
+    QTest::newRow("extended after a UTF-8 byte-order mark")
+        << false << bytes("\xEF\xBB\xBF#EXTM3U\r\n#EXTINF:3,Caf\xC3\xA9\r\na")
+        << QStringList{"head #EXTM3U", u"entry a | title Caf\u00E9 | ms 3000 | lines #EXTINF:3,Caf\u00E9 | info 0"_s};
+    QTest::newRow("first line not #EXTM3U: every line an entry")
+        << false << bytes("a\r\n#EXTM3U\r\n#EXTINF:1,t\r\nb")
+        << QStringList{"entry a", "entry #EXTM3U", "entry #EXTINF:1,t", "entry b"};
+    QTest::newRow("#EXTM3U with more letters is no head") << false << bytes("#EXTM3UX\n#EXTINF:1,t\nb")
+                                                          << QStringList{"entry #EXTM3UX", "entry #EXTINF:1,t", "entry b"};
+    QTest::newRow("pls titles and lengths by number, in any order")
+        << true << bytes("[playlist]\r\nTitle2=Second\r\nFile2=b\r\nFile1=a\r\nTitle1=First\r\nLength1=61\r\nlength2=-1\r\n")
+        << QStringList{"entry b | title Second", "entry a | title First | ms 61000"};
+    QTest::newRow("pls: repeated number, first entry; unknown numbers dropped")
+        << true << bytes("File1=a\nFile1=b\nTitle1=A\nTitle1=B\nTitle3=C\nLength4=9\nFileX=c\nTitle=D\nLength1=1.25")
+        << QStringList{"entry a | title A | ms 1250", "entry b", "entry c"};
+    QTest::newRow("pls: keys in any case, values as they stand, leading zeros")
+        << true << bytes("FILE01=a\nTITLE1= x=y \nLENGTH001= 5\nTitle1x=z")
+        << QStringList{"entry a | title  x=y  | ms 5000"};
+}
+
+void TestPlaylistFormats::extendedReader()
+{
+    QFETCH(bool, isPls);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, found);
+    QCOMPARE(readAllOf(formatOf(isPls), content), found);
+}
+
+void TestPlaylistFormats::extendedWriter_data()
+{
+    QTest::addColumn<bool>("fromPls");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("toPls");
+    QTest::addColumn<QByteArray>("written");
+
+    const QByteArray extended = bytes("#EXTM3U tvg-url=\"u\"\r\n#PLAYLIST:Mix\r\n#EXTINF:201 tvg-id=\"1\",A - T\r\n"
+                                      "#EXTGRP:g\r\n/m/a.mp3\r\n\r\n#EXTVLCOPT:x\r\nb\r\n#EXTINF:-1,\r\nc\r\n# end\r\n");
+    QTest::newRow("extended plain list: every line back, in order") << false << extended << false << extended;
+    QTest::newRow("LF ends become CR LF") << false << bytes("#EXTM3U\n#EXTINF:1,t\na\n") << false
+                                          << bytes("#EXTM3U\r\n#EXTINF:1,t\r\na\r\n");
+    QTest::newRow("extended list without titles stays extended") << false << bytes("#EXTM3U\r\na\r\n") << false
+                                                                 << bytes("#EXTM3U\r\na\r\n");
+    QTest::newRow("to pls: titles and lengths, kept lines left out")
+        << false << extended << true
+        << bytes("[playlist]\r\nFile1=/m/a.mp3\r\nTitle1=A - T\r\nLength1=201\r\nFile2=\r\nFile3=b\r\nFile4=c\r\n"
+                 "NumberOfEntries= 4 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    QTest::newRow("extended list without titles to pls: as always")
+        << false << bytes("#EXTM3U\r\na\r\n") << true
+        << bytes("[playlist]\r\nFile1=a\r\nNumberOfEntries= 1 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    const QByteArray titledPls = bytes("[playlist]\r\nFile1=a\r\nTitle1=First\r\nLength1=61.5\r\nFile2=b\r\n"
+                                       "File3=c\r\nTitle3=Third\r\nLength3=-1\r\nFile4=d\r\nLength4=0\r\n"
+                                       "NumberOfEntries= 4 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    QTest::newRow("pls: titles and lengths back, -1 for a title alone") << true << titledPls << true << titledPls;
+    QTest::newRow("pls as another player writes it") << true << bytes("[playlist]\nFile1=a\nTitle1=T\nNumberOfEntries=1\nVersion=2\n")
+                                                     << true
+                                                     << bytes("[playlist]\r\nFile1=a\r\nTitle1=T\r\nLength1=-1\r\n"
+                                                              "NumberOfEntries= 1 \r\nCashedInfo=1\r\nVersion=2\r\n");
+    QTest::newRow("pls to plain: #EXTINF lines made")
+        << true << titledPls << false
+        << bytes("#EXTM3U\r\n#EXTINF:61.5,First\r\na\r\nb\r\n#EXTINF:-1,Third\r\nc\r\n#EXTINF:0,\r\nd\r\n");
+    QTest::newRow("pls without titles to plain: as always")
+        << true << bytes("[playlist]\r\nFile1=a\r\nFile2=b\r\n") << false << bytes("a\r\nb\r\n");
+    QTest::newRow("plain list without #EXTM3U: byte for byte")
+        << false << bytes("a\r\n#EXTINF:1,t\r\nb\r\n") << false << bytes("a\r\n#EXTINF:1,t\r\nb\r\n");
+}
+
+void TestPlaylistFormats::extendedWriter()
+{
+    QFETCH(bool, fromPls);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, toPls);
+    QFETCH(QByteArray, written);
+
+    const QByteArray once = convert(formatOf(fromPls), content, formatOf(toPls));
+    QCOMPARE(once, written);
+    // Read back, the written file says the same of every entry.
+    if (fromPls == toPls)
+        QCOMPARE(readAllOf(formatOf(toPls), once), readAllOf(formatOf(fromPls), content));
 }
 
 void TestPlaylistFormats::plainListWriter_data()
