@@ -4,13 +4,17 @@
 #include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "document/PlaylistFile.h"
 #include "document/PlaylistStore.h"
 #include "document/TextBox.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlsFormat.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
 #include "support/FakePlayers.h"
 #include "support/FakeServices.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -146,6 +150,8 @@ private slots:
     void theSavedPlaceIsNotModified();
     void newAndOpenStartAnEmptyHistory();
     void movedOrderAgreesWithTheCommands();
+    void titlesRideWithTheirEntries_data();
+    void titlesRideWithTheirEntries();
 };
 
 void TestListHistory::undoAndRedoEachCommand_data()
@@ -363,6 +369,80 @@ void TestListHistory::movedOrderAgreesWithTheCommands()
             }
         }
     }
+}
+
+
+namespace {
+
+QByteArray savedAs(const EntryList &list, const PlaylistFormat &format)
+{
+    QBuffer file;
+    file.open(QIODevice::WriteOnly);
+    format.write(file, EntryListSource(list));
+    return file.data();
+}
+
+// An extended list of A to D (C without a title) as the letters name them.
+QByteArray extendedList(const QString &order)
+{
+    const QHash<QChar, QByteArray> lines{{'A', "#EXTINF:1,Ay\r\nA\r\n"},
+                                         {'B', "#EXTINF:2,Bee\r\n#EXTGRP:g\r\nB\r\n"},
+                                         {'C', "C\r\n"},
+                                         {'D', "#EXTINF:4,Dee\r\nD\r\n"}};
+    QByteArray bytes = "#EXTM3U\r\n";
+    for (const QChar letter : order)
+        bytes += lines.value(letter);
+    return bytes + "# end\r\n";
+}
+
+} // namespace
+
+void TestListHistory::titlesRideWithTheirEntries_data()
+{
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("after");
+
+    QTest::newRow("Up") << "BD" << "Up" << "BADC";
+    QTest::newRow("Down") << "AC" << "Down" << "BADC";
+    QTest::newRow("drag to the end") << "AB" << "MoveTo 4" << "CDAB";
+    QTest::newRow("Remove") << "BC" << "Remove" << "AD";
+    QTest::newRow("Clear") << "B" << "Clear" << "";
+}
+
+// Moving, removing and clearing titled entries, undone and done again,
+// keeps every title, length and kept line with its entry, as Save writes
+// them in either format.
+void TestListHistory::titlesRideWithTheirEntries()
+{
+    QFETCH(QString, marked);
+    QFETCH(QString, command);
+    QFETCH(QString, after);
+
+    Window window;
+    QBuffer file;
+    file.setData(extendedList("ABCD"));
+    file.open(QIODevice::ReadOnly);
+    QVERIFY(readPlaylistInto(window.list, file, PlainListFormat()).finished());
+    window.state.currentFile = QStringLiteral("/p/list.m3u");
+    for (const QChar letter : marked)
+        window.list.setMarked(letter.unicode() - 'A', true);
+
+    window.run(command);
+    QCOMPARE(savedAs(window.list, PlainListFormat()), after.isEmpty() ? QByteArray() : extendedList(after));
+    for (int i = 0; i < window.list.count(); ++i) {
+        const QString expected = QStringList{"Ay", "Bee", "", "Dee"}.at(after.at(i).unicode() - 'A');
+        QCOMPARE(window.list.title(i), expected);
+    }
+    window.history.undo();
+    QCOMPARE(savedAs(window.list, PlainListFormat()), extendedList("ABCD"));
+    window.clickAbout();
+    window.history.redo();
+    QCOMPARE(savedAs(window.list, PlainListFormat()), after.isEmpty() ? QByteArray() : extendedList(after));
+    window.history.undo();
+    QCOMPARE(savedAs(window.list, PlsFormat()),
+             QByteArray("[playlist]\r\nFile1=A\r\nTitle1=Ay\r\nLength1=1\r\nFile2=B\r\nTitle2=Bee\r\nLength2=2\r\n"
+                        "File3=C\r\nFile4=D\r\nTitle4=Dee\r\nLength4=4\r\nNumberOfEntries= 4 \r\nCashedInfo=1\r\nVersion=2\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestListHistory)
