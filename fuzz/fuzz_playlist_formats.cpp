@@ -10,9 +10,16 @@
 //    cannot see a misread that writes back unchanged, nor an entry the
 //    reader never makes; this one starts from the entries.
 //
+// The first property covers all an extended list says as well: an entry's
+// title, length and kept lines, the list's head and tail, the titles and
+// lengths of a pls file. Read, written and read again, each entry has the
+// same as before.
+//
 // The one exception to both: a plain list whose first entry starts with
 // U+FEFF. Its bytes start with a UTF-8 byte-order mark, which the reader
 // takes as the mark, so that character is read as no part of the entry.
+// And a plain list whose first entry, so read, is "#EXTM3U" is an extended
+// list when read back: that entry is its head.
 
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
@@ -23,6 +30,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,32 +49,66 @@ void check(bool condition, const char *what)
     }
 }
 
-QStringList readAll(const PlaylistFormat &format, const QByteArray &bytes)
+PlaylistEntryStrings readWhole(const PlaylistFormat &format, const QByteArray &bytes)
 {
     QBuffer device;
     device.setData(bytes);
     device.open(QIODevice::ReadOnly);
     PlaylistEntryStrings entries;
     check(format.read(device, entries).finished(), "reading from memory cannot fail");
-    return entries.entries;
+    return entries;
 }
 
-QByteArray writeAll(const PlaylistFormat &format, const QStringList &entries)
+QStringList readAll(const PlaylistFormat &format, const QByteArray &bytes)
+{
+    return readWhole(format, bytes).entries;
+}
+
+QByteArray writeAll(const PlaylistFormat &format, const PlaylistEntrySource &source)
 {
     QBuffer device;
     device.open(QIODevice::WriteOnly);
-    const PlaylistEntryStrings source(entries);
     check(format.write(device, source), "writing to memory cannot fail");
     return device.data();
 }
 
-// What reading back the written entries gives: the same entries, but for
-// a byte-order mark character at the very start of a plain list.
-QStringList readBack(const PlaylistFormat &format, QStringList entries)
+QByteArray writeAll(const PlaylistFormat &format, const QStringList &entries)
 {
-    if (&format == &plainList && !entries.isEmpty() && entries.first().startsWith(QChar(0xFEFF)))
-        entries.first().remove(0, 1);
+    return writeAll(format, PlaylistEntryStrings(entries));
+}
+
+// Whether the text starts an extended plain list.
+bool isHeadLine(const QString &text)
+{
+    return text == QLatin1String("#EXTM3U") || text.startsWith(QLatin1String("#EXTM3U ")) ||
+           text.startsWith(QLatin1String("#EXTM3U\t"));
+}
+
+// What reading back the written entries gives: the same entries, but for
+// a byte-order mark character at the very start of a plain list. Nothing
+// to compare where the list's first line turns into an extended list's
+// head.
+std::optional<QStringList> readBack(const PlaylistFormat &format, QStringList entries, bool extended = false)
+{
+    if (&format == &plainList && !extended && !entries.isEmpty()) {
+        if (entries.first().startsWith(QChar(0xFEFF)))
+            entries.first().remove(0, 1);
+        if (isHeadLine(entries.first()))
+            return std::nullopt;
+    }
     return entries;
+}
+
+// All that the list says beside its entries, for comparing.
+bool sameDetails(const PlaylistEntryStrings &a, const PlaylistEntryStrings &b)
+{
+    if (a.head != b.head || a.tail != b.tail || a.entryCount() != b.entryCount())
+        return false;
+    for (int i = 0; i < a.entryCount(); ++i) {
+        if (!(a.detailsOf(i) == b.detailsOf(i)))
+            return false;
+    }
+    return true;
 }
 
 // A line as its units, whatever its form, for comparing.
@@ -91,14 +133,19 @@ QList<QByteArray> linesOf(const QByteArray &bytes, qint64 chunkSize)
 
 void readerRoundTrip(const PlaylistFormat &format, const QByteArray &input)
 {
-    const QStringList first = readAll(format, input);
-    for (const QString &entry : first)
+    const PlaylistEntryStrings first = readWhole(format, input);
+    for (const QString &entry : first.entries)
         check(!entry.contains(QLatin1Char('\r')) && !entry.contains(QLatin1Char('\n')), "an entry never holds a line end");
     const QByteArray saved = writeAll(format, first);
-    const QStringList second = readAll(format, saved);
-    check(second == readBack(format, first), "write then read gives the same entries");
-    if (second == first)
+    const PlaylistEntryStrings second = readWhole(format, saved);
+    const std::optional<QStringList> expected = readBack(format, first.entries, first.isExtended());
+    if (!expected)
+        return;
+    check(second.entries == *expected, "write then read gives the same entries");
+    if (second.entries == first.entries) {
+        check(sameDetails(second, first), "write then read gives the same titles, lengths and kept lines");
         check(writeAll(format, second) == saved, "saving again gives the same bytes");
+    }
 }
 
 // Entries made from the input: its text split at CR and LF. The text is
@@ -129,8 +176,10 @@ QStringList entriesFrom(const QByteArray &input)
 
 void writerRoundTrip(const PlaylistFormat &format, const QStringList &entries)
 {
-    check(readAll(format, writeAll(format, entries)) == readBack(format, entries),
-          "any entries without line ends, written and read back, are the same");
+    const std::optional<QStringList> expected = readBack(format, entries);
+    if (expected)
+        check(readAll(format, writeAll(format, entries)) == *expected,
+              "any entries without line ends, written and read back, are the same");
 }
 
 // Beside the reader, the line scanner: every method it has finds the lines
