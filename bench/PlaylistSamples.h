@@ -94,3 +94,30 @@ inline bool writeSamplePlaylist(const QString &path, const PlaylistFormat &forma
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && format.write(file, RepeatedEntries(sample, count)) && file.flush();
 }
+
+// The realistic entries with what a player that writes extended playlists
+// gives each: its title ("Artist - Title", from the path) and a length of a
+// few minutes.
+inline PlaylistEntryStrings titledPlaylistEntries(int count)
+{
+    PlaylistEntryStrings titled(realisticPlaylistEntries(count));
+    titled.details.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString &path = titled.entries.at(i);
+        const QStringList folders = path.split(QLatin1Char('/'));
+        const QString name = QFileInfo(path).completeBaseName();
+        PlaylistEntryStrings::Details details;
+        details.title = folders.value(folders.size() - 3) + QStringLiteral(" - ") + name.mid(name.indexOf(QLatin1String(" - ")) + 3);
+        details.lengthMs = (120 + i % 300) * 1000;
+        titled.details.append(details);
+    }
+    return titled;
+}
+
+// Writes an extended plain list of count titled entries at path.
+inline bool writeTitledSamplePlaylist(const QString &path, int count)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && formatNamed(QStringLiteral("plain")).write(file, titledPlaylistEntries(count))
+           && file.flush();
+}

@@ -100,6 +100,13 @@ int measureOnce(const QString &formatName, const QString &warmUpPath, const QStr
         return 1;
     std::printf("%lld %lld %d\n", static_cast<long long>(residentAfter - residentBefore),
                 static_cast<long long>(heapAfter - heapBefore), entries);
+    // The titled list is the plain list of the same 32767 entries with an
+    // "#EXTINF" line before each: beyond those lines' bytes, what each
+    // titled entry costs.
+    const Figure &plain = figures.front();
+    const Figure &titledList = figures.back();
+    const double perEntry = (titledList.heap - plain.heap - (titledList.fileBytes - plain.fileBytes)) / titledList.entries;
+    std::printf("\nheap per titled entry beyond its #EXTINF line's bytes: %.1f bytes\n", perEntry);
     return 0;
 }
 
@@ -143,17 +150,21 @@ int main(int argc, char **argv)
         double heap = 0;
     };
     std::vector<Figure> figures;
-    for (const auto &[format, entries] : {std::pair{"plain", 32767}, std::pair{"pls", 32767}, std::pair{"plain", 1000000}}) {
-        const QString formatName = QString::fromLatin1(format);
+    for (const auto &[format, entries] : {std::pair{"plain", 32767}, std::pair{"pls", 32767}, std::pair{"plain", 1000000},
+                                          std::pair{"titled", 32767}}) {
+        const bool titled = format == std::string("titled");
+        const QString formatName = titled ? QStringLiteral("plain") : QString::fromLatin1(format);
         const QString extension = formatName == QLatin1String("pls") ? QStringLiteral("pls") : QStringLiteral("m3u");
         Figure figure;
-        figure.label = std::string("memory of an open ") + (formatName == QLatin1String("pls") ? "pls" : "plain list")
+        figure.label = std::string("memory of an open ")
+                       + (titled ? "titled list" : formatName == QLatin1String("pls") ? "pls" : "plain list")
                        + " / file size (" + std::to_string(entries) + " entries)";
         figure.format = formatName;
         figure.entries = entries;
-        figure.path = dir.filePath(QStringLiteral("sample-%1.%2").arg(entries).arg(extension));
+        figure.path = dir.filePath(QStringLiteral("sample-%1%2.%3").arg(titled ? "-titled" : "").arg(entries).arg(extension));
         figure.warmUpPath = dir.filePath(QStringLiteral("warm-up.%1").arg(extension));
-        if (!writeSamplePlaylist(figure.path, formatNamed(formatName), entries)
+        if (!(titled ? writeTitledSamplePlaylist(figure.path, entries)
+                     : writeSamplePlaylist(figure.path, formatNamed(formatName), entries))
             || !writeSamplePlaylist(figure.warmUpPath, formatNamed(formatName), 3))
             return 1;
         figure.fileBytes = double(QFileInfo(figure.path).size());
@@ -188,5 +199,12 @@ int main(int argc, char **argv)
     for (const Figure &figure : figures)
         printRatioLine(figure.label.c_str(), figure.resident / figure.fileBytes, figure.heap / figure.fileBytes, 1.5,
                        "heap");
+    // The titled list is the plain list of the same 32767 entries with an
+    // "#EXTINF" line before each: beyond those lines' bytes, what each
+    // titled entry costs.
+    const Figure &plain = figures.front();
+    const Figure &titledList = figures.back();
+    const double perEntry = (titledList.heap - plain.heap - (titledList.fileBytes - plain.fileBytes)) / titledList.entries;
+    std::printf("\nheap per titled entry beyond its #EXTINF line's bytes: %.1f bytes\n", perEntry);
     return 0;
 }

@@ -5,7 +5,9 @@
 // list as opening a playlist does, and writing goes from it as saving does.
 // Besides the usual paths, held as Latin-1, the plain list is also read as a
 // UTF-16 file, and read and written with entries beyond Latin-1 (an en dash
-// in each), which take the UTF-16 paths of the reader and the writer.
+// in each), which take the UTF-16 paths of the reader and the writer. An
+// extended plain list and a pls file with a title and a length for every
+// entry are read and written beside the same lists without them.
 //
 //   build/bench/bench/bench_playlist_formats [--benchmark_repetitions=5]
 
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -193,6 +196,24 @@ int main(int argc, char **argv)
     wideList.appendAll(wideEntries.entries);
     static const EntryListSource wideListed(wideList);
 
+    // An extended plain list and a pls file with a title and a length for
+    // every entry, and the lists that opening them gives, to write from.
+    static const PlaylistEntryStrings titled = titledPlaylistEntries(kEntries);
+    static const QByteArray titledPlainBytes = bytesOf(plainList, titled);
+    static const QByteArray titledPlsBytes = bytesOf(pls, titled);
+    static EntryList titledPlainList;
+    static EntryList titledPlsList;
+    for (const auto &[list, format, bytes] : {std::tuple(&titledPlainList, static_cast<const PlaylistFormat *>(&plainList), &titledPlainBytes),
+                                              std::tuple(&titledPlsList, static_cast<const PlaylistFormat *>(&pls), &titledPlsBytes)}) {
+        QBuffer buffer;
+        buffer.setData(*bytes);
+        buffer.open(QIODevice::ReadOnly);
+        if (!readPlaylistInto(*list, buffer, *format) || list->count() != kEntries || list->title(0).isEmpty())
+            return 1;
+    }
+    static const EntryListSource titledPlainListed(titledPlainList);
+    static const EntryListSource titledPlsListed(titledPlsList);
+
     static std::vector<Sample> samples = {
         {QStringLiteral("plain list"), &plainList, dir.filePath(QStringLiteral("sample.m3u")), &listed,
          bytesOf(plainList, entries)},
@@ -201,6 +222,10 @@ int main(int argc, char **argv)
          utf16File(bytesOf(plainList, entries))},
         {QStringLiteral("plain list beyond Latin-1"), &plainList, dir.filePath(QStringLiteral("wide.m3u")),
          &wideListed, bytesOf(plainList, wideEntries)},
+        {QStringLiteral("extended plain list with titles"), &plainList, dir.filePath(QStringLiteral("titled.m3u")),
+         &titledPlainListed, titledPlainBytes},
+        {QStringLiteral("pls with titles"), &pls, dir.filePath(QStringLiteral("titled.pls")), &titledPlsListed,
+         titledPlsBytes},
     };
     std::vector<RatioReporter::Ratio> ratios;
     for (Sample &sample : samples) {
@@ -237,6 +262,17 @@ int main(int argc, char **argv)
             writeFormat(s, out, *out.written);
         })->Unit(benchmark::kMillisecond);
         ratios.push_back({write + " (32767 entries)", write, writeBase, 2});
+    }
+
+    // Titles cost time in proportion: each titled list against the same
+    // list without them.
+    for (const auto &[titledName, plainName] : {std::pair("extended plain list with titles", "plain list"),
+                                                std::pair("pls with titles", "pls")}) {
+        const std::string t = titledName;
+        const std::string p = plainName;
+        ratios.push_back({"read " + t + " vs without titles", "read " + t + " into the entry list",
+                          "read " + p + " into the entry list", 1.5});
+        ratios.push_back({"write " + t + " vs without titles", "write " + t, "write " + p, 1.5});
     }
 
     RatioReporter reporter(ratios);

@@ -89,6 +89,8 @@ void MediaSession::setSource(const QString &source)
     m_source = source;
     m_itemTitle = source.isEmpty() ? QString() : std::exchange(m_nextTitle, {});
     m_nextTitle.clear();
+    if (!m_itemTitle.isEmpty())
+        qCInfo(lcPlayer).noquote() << "title:" << m_itemTitle;
     // Whatever the previous item still had to report is now moot.
     ++m_item;
     m_endArmed = false;

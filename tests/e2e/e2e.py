@@ -20,6 +20,7 @@ import sys
 import tempfile
 import time
 import traceback
+import urllib.parse
 
 BINARY = None
 WORK = None
@@ -329,6 +330,55 @@ def shift_up_then_save_as_pls(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def titled_playlist_from_another_player_keeps_its_titles(display):
+    """An extended playlist as VLC writes it (titles, lengths, an option
+    line, a percent-encoded file URL, LF ends): its rows show the titles, the
+    player the title of what plays, and a moved entry takes its lines along
+    to the saved copy, every line kept, with CR LF ends."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    names = ["caf\u00e9 one.wav", "two.wav", "three.wav"]
+    paths = [os.path.join(folder, name) for name in names]
+    for path in paths:
+        write_wav(path)
+    url = "file://" + urllib.parse.quote(paths[0])
+    blocks = [
+        ["#EXTINF:30,Artist One - First Song", "#EXTVLCOPT:network-caching=1000", url],
+        ["#EXTINF:30,Artist Two - Second Song", paths[1]],
+        ["#EXTINF:-1,Third Song", "three.wav"],
+    ]
+    head = ["#EXTM3U"]
+    playlist = os.path.join(folder, "vlc.m3u")
+    with open(playlist, "wb") as out:
+        out.write("".join(line + "\n" for line in head + sum(blocks, [])).encode())
+    target = os.path.join(folder, "copy.m3u")
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        wait_for(lambda: "title: Artist One - First Song" in program.log_text(), 10, "the first title to play")
+        display.screenshot("e2e-titled-playlist")
+        program.focus(main)
+        # Select the second entry and move it up.
+        x, y = first_row_point(main)
+        program.click(main, x, y)
+        program.keys("Down")
+        program.keys("ctrl+u")  # Shift Up
+        program.keys("alt+a")   # the Save As button
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+        program.focus(dialog)
+        program.type(target)
+        program.keys("Return")
+        wait_for(lambda: os.path.exists(target), 10, "the copy to be written")
+        time.sleep(0.3)
+        with open(target, "rb") as written:
+            data = written.read()
+        lines = head + blocks[1] + blocks[0] + blocks[2]
+        expected = "".join(line + "\r\n" for line in lines).encode()
+        check(data == expected, "saved bytes differ:\n%r\nexpected\n%r" % (data, expected))
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def playlist_with_lf_line_ends_opens_whole(display):
     """A pls file written on Linux, its lines ending in LF alone, opens entry by entry and saves back whole."""
     folder = tempfile.mkdtemp(dir=WORK)
@@ -613,6 +663,7 @@ SCENARIOS = [
     key_on_splash_ends_program,
     open_shows_entries_and_plays_the_first,
     shift_up_then_save_as_pls,
+    titled_playlist_from_another_player_keeps_its_titles,
     playlist_with_lf_line_ends_opens_whole,
     clear_from_text_box_then_close_asks,
     clear_then_undo_brings_the_list_back,
