@@ -32,6 +32,7 @@ private slots:
     void holdsMoreThanSixteenBitEntries();
     void appendAllIsManyAppendsToldOnce();
     void veryLongEntryIsShownCutButKeptWhole();
+    void titlesAndLengthsAsViewsAskForThem();
 };
 
 void TestEntryList::appendKeepsTextsExactlyAndUnmarked()
@@ -263,4 +264,43 @@ void TestEntryList::veryLongEntryIsShownCutButKeptWhole()
 }
 
 QTEST_GUILESS_MAIN(TestEntryList)
+// What a playlist said of its entries, through the roles views read, and
+// file URLs shown as the paths they name but kept as written.
+void TestEntryList::titlesAndLengthsAsViewsAskForThem()
+{
+    EntryStore entries;
+    EntryStoreSink sink(entries);
+    sink.appendListLine(QStringLiteral("#EXTM3U"));
+    sink.appendInfoLine(QStringLiteral("#EXTINF:201.5,Artist - Song"), 15, 201500);
+    sink.appendEntry(QStringLiteral("/m/a.mp3"));
+    sink.appendEntry(QStringLiteral("file:///m/caf%C3%A9%20b.mp3"));
+    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 13, kUnknownLength);
+    sink.appendEntry(QStringLiteral("http://r/x%20y"));
+    sink.endOfEntries();
+    EntryList list;
+    list.replaceAll(std::move(entries));
+
+    auto role = [&](int row, int role) { return list.data(list.index(row), role); };
+    QCOMPARE(list.title(0), QString("Artist - Song"));
+    QCOMPARE(list.lengthSeconds(0), 201);
+    QCOMPARE(role(0, EntryList::TitleRole).toString(), QString("Artist - Song"));
+    QCOMPARE(role(0, EntryList::LengthRole), QVariant(201));
+    QCOMPARE(role(0, Qt::DisplayRole).toString(), QString("/m/a.mp3"));
+
+    QCOMPARE(list.title(1), QString());
+    QCOMPARE(list.lengthSeconds(1), -1);
+    QVERIFY(!role(1, EntryList::LengthRole).isValid());
+    QCOMPARE(role(1, Qt::DisplayRole).toString(), QString::fromUtf8("/m/caf\u00e9 b.mp3"));
+    QCOMPARE(list.text(1), QString("file:///m/caf%C3%A9%20b.mp3"));
+
+    QCOMPARE(list.title(2), QString("Radio"));
+    QVERIFY(!role(2, EntryList::LengthRole).isValid());
+    QCOMPARE(role(2, Qt::DisplayRole).toString(), QString("http://r/x%20y"));
+    QCOMPARE(list.title(3), QString());
+
+    QCOMPARE(EntryList::lengthText(0), QString("0:00"));
+    QCOMPARE(EntryList::lengthText(61), QString("1:01"));
+    QCOMPARE(EntryList::lengthText(3725), QString("62:05"));
+}
+
 #include "test_entry_list.moc"

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 void fill(EntryList &list, const QString &pattern)
@@ -34,6 +36,7 @@ private slots:
     void endOfItemAdvances();
     void endOfItemOnAnEmptyListClearsTheSource();
     void textIsHandedOverUnchanged();
+    void playerIsToldTheTitleOrElseTheFileName();
     void relativeEntryPlaysFromThePlaylistsFolder();
     void failureMovesOn_data();
     void failureMovesOn();
@@ -186,6 +189,25 @@ void TestPlayback::textIsHandedOverUnchanged()
     QCOMPARE(player.sources,
              (QStringList{"/no/such file.mp3 ", QDir::currentPath() + "/  /no/such file.mp3 "}));
     QCOMPARE(list.text(1), QString("  /no/such file.mp3 "));
+}
+
+void TestPlayback::playerIsToldTheTitleOrElseTheFileName()
+{
+    EntryStore entries;
+    EntryStoreSink sink(entries);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:61,Artist - Song"), 12, 61000);
+    sink.appendEntry(QStringLiteral("/m/01.mp3"));
+    sink.appendEntry(QStringLiteral("/m/Some Song.flac"));
+    sink.appendEntry(QStringLiteral("file:///m/caf%C3%A9.ogg"));
+    sink.endOfEntries();
+    EntryList list;
+    list.replaceAll(std::move(entries));
+    DocumentState state;
+    RecordingPlayer player;
+    Playback playback(list, state, player);
+    for (int i = 0; i < 3; ++i)
+        playback.play(i);
+    QCOMPARE(player.titles, (QStringList{"Artist - Song", "Some Song.flac", u"caf\u00E9.ogg"_s}));
 }
 
 void TestPlayback::relativeEntryPlaysFromThePlaylistsFolder()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Stand-ins for the media player, for tests and benchmarks of what plays
 // entries: nothing is played, and the item ends, begins or fails only when
@@ -21,13 +22,17 @@ public:
 class RecordingPlayer : public MediaPlayerControl {
 public:
     QStringList sources;
+    // The title given before each source, beside it.
+    QStringList titles;
     // Runs at each setSource(), once the source is recorded: whatever a test
     // wants to note of that moment (the marks of the list, a log line).
     std::function<void(const QString &source)> onSetSource;
 
+    void setItemTitle(const QString &title) override { m_title = title; }
     void setSource(const QString &source) override
     {
         sources << source;
+        titles << std::exchange(m_title, QString());
         if (onSetSource)
             onSetSource(source);
     }
@@ -37,4 +42,7 @@ public:
     void finish() { raiseEndOfStream(); }
     void start() { raiseStarted(); }
     void fail(const QString &why = QStringLiteral("Can't play: no such file")) { raiseFailure(why); }
+
+private:
+    QString m_title;
 };

@@ -45,6 +45,7 @@ private slots:
     void cleanup();
     void entriesTellTheirMarksAndFocus();
     void theStatesFollowTheList();
+    void titledEntriesAreHeardWithTitleAndLength();
     void searchDialogBoxesAreNamedByTheirLabels_data();
     void searchDialogBoxesAreNamedByTheirLabels();
 
@@ -127,6 +128,24 @@ void TestEntryListAccessibility::theStatesFollowTheList()
     QCOMPARE(list->child(0), nullptr);
     m_list->append(QStringLiteral("five.mp3"));
     QCOMPARE(described(list), QStringList{"five.mp3"});
+}
+
+void TestEntryListAccessibility::titledEntriesAreHeardWithTitleAndLength()
+{
+    EntryStore entries;
+    EntryStoreSink sink(entries);
+    sink.appendListLine(QStringLiteral("#EXTM3U"));
+    sink.appendInfoLine(QStringLiteral("#EXTINF:75,Artist - Song"), 12, 75000);
+    sink.appendEntry(QStringLiteral("/m/a.mp3"));
+    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 13, kUnknownLength);
+    sink.appendEntry(QStringLiteral("http://r/s"));
+    sink.appendEntry(QStringLiteral("/m/b.mp3"));
+    sink.endOfEntries();
+    m_list->replaceAll(std::move(entries));
+    m_list->setMarked(0, true);
+
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
+    QCOMPARE(described(list), (QStringList{"[Artist - Song, 1:15, /m/a.mp3]", "Radio, http://r/s", "/m/b.mp3"}));
 }
 
 void TestEntryListAccessibility::searchDialogBoxesAreNamedByTheirLabels_data()
