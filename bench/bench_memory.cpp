@@ -100,13 +100,6 @@ int measureOnce(const QString &formatName, const QString &warmUpPath, const QStr
         return 1;
     std::printf("%lld %lld %d\n", static_cast<long long>(residentAfter - residentBefore),
                 static_cast<long long>(heapAfter - heapBefore), entries);
-    // The titled list is the plain list of the same 32767 entries with an
-    // "#EXTINF" line before each: beyond those lines' bytes, what each
-    // titled entry costs.
-    const Figure &plain = figures.front();
-    const Figure &titledList = figures.back();
-    const double perEntry = (titledList.heap - plain.heap - (titledList.fileBytes - plain.fileBytes)) / titledList.entries;
-    std::printf("\nheap per titled entry beyond its #EXTINF line's bytes: %.1f bytes\n", perEntry);
     return 0;
 }
 

@@ -311,7 +311,7 @@ QString EntryList::shownText(EntryText text, bool asPath)
     if (text.size() > kLongestShown)
         return text.first(kLongestShown).toString() + QChar(0x2026);
     const QLatin1String fileScheme("file:");
-    if (asPath && text.size() > fileScheme.size()
+    if (asPath && text.size() > fileScheme.size() && (text.at(0) == QLatin1Char('f') || text.at(0) == QLatin1Char('F'))
         && text.first(fileScheme.size()).toString().compare(fileScheme, Qt::CaseInsensitive) == 0) {
         const QUrl url(text.toString());
         if (url.isValid() && url.isLocalFile())
