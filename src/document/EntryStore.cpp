@@ -339,6 +339,21 @@ void EntryStore::setInfo(int i, EntryText title, qint32 lengthMs)
     setNoteOf(i, notes.appendRecord(record));
 }
 
+void EntryStore::shrinkNotedToFit()
+{
+    if (!m_notes)
+        return;
+    m_bytes.shrinkToFit();
+    m_ends.shrinkToFit();
+    m_flags.shrinkToFit();
+    m_noteOf.shrinkToFit();
+    Notes &notes = *m_notes;
+    notes.lines.m_bytes.shrinkToFit();
+    notes.lines.m_ends.shrinkToFit();
+    notes.lines.m_flags.shrinkToFit();
+    notes.records.shrinkToFit();
+}
+
 EntryStore::Notes &EntryStore::notesToAppendTo()
 {
     if (!m_notes)

@@ -109,6 +109,10 @@ public:
     // The waiting lines become the list's tail.
     void pendingToTail();
     void setInfo(int i, EntryText title, qint32 lengthMs);
+    // Once a list with notes is read: the room made for the file's bytes
+    // held its "#" lines too, which went to the notes, and the notes grew
+    // as they came; the room left over in both is given back.
+    void shrinkNotedToFit();
 
     // The memory the store holds, in bytes; its notes only when no other
     // store shares them.
@@ -188,6 +192,7 @@ public:
     {
         if (std::exchange(m_pending, false))
             m_store.pendingToTail();
+        m_store.shrinkNotedToFit();
     }
 
 private:

@@ -75,6 +75,17 @@ public:
     void truncate(qsizetype size) { m_size = std::min(size, m_size); }
     // Keeps the memory for the next use.
     void clear() { m_size = 0; }
+    // Gives back the room beyond the values held, where the system takes
+    // it back; nothing changes when it does not.
+    void shrinkToFit()
+    {
+        if (m_size == m_capacity || m_size == 0)
+            return;
+        if (T *data = static_cast<T *>(std::realloc(m_data, size_t(m_size) * sizeof(T)))) {
+            m_data = data;
+            m_capacity = m_size;
+        }
+    }
 
 private:
     void grow(qsizetype extra)

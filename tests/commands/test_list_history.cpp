@@ -388,7 +388,9 @@ QByteArray extendedList(const QString &order)
     const QHash<QChar, QByteArray> lines{{'A', "#EXTINF:1,Ay\r\nA\r\n"},
                                          {'B', "#EXTINF:2,Bee\r\n#EXTGRP:g\r\nB\r\n"},
                                          {'C', "C\r\n"},
-                                         {'D', "#EXTINF:4,Dee\r\nD\r\n"}};
+                                         {'D', "#EXTINF:4,Dee\r\nD\r\n"},
+                                         {'X', "/m/x.wav\r\n"},
+                                         {'Y', "/m/y.wav\r\n"}};
     QByteArray bytes = "#EXTM3U\r\n";
     for (const QChar letter : order)
         bytes += lines.value(letter);
@@ -408,6 +410,7 @@ void TestListHistory::titlesRideWithTheirEntries_data()
     QTest::newRow("drag to the end") << "AB" << "MoveTo 4" << "CDAB";
     QTest::newRow("Remove") << "BC" << "Remove" << "AD";
     QTest::newRow("Clear") << "B" << "Clear" << "";
+    QTest::newRow("Add: none for the added") << "" << "Add" << "ABCDXY";
 }
 
 // Moving, removing and clearing titled entries, undone and done again,
@@ -431,7 +434,9 @@ void TestListHistory::titlesRideWithTheirEntries()
     window.run(command);
     QCOMPARE(savedAs(window.list, PlainListFormat()), after.isEmpty() ? QByteArray() : extendedList(after));
     for (int i = 0; i < window.list.count(); ++i) {
-        const QString expected = QStringList{"Ay", "Bee", "", "Dee"}.at(after.at(i).unicode() - 'A');
+        const QString expected = QStringLiteral("ABCD").contains(after.at(i))
+            ? QStringList{"Ay", "Bee", "", "Dee"}.at(after.at(i).unicode() - 'A')
+            : QString();
         QCOMPARE(window.list.title(i), expected);
     }
     window.history.undo();

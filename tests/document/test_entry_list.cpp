@@ -271,10 +271,10 @@ void TestEntryList::titlesAndLengthsAsViewsAskForThem()
     EntryStore entries;
     EntryStoreSink sink(entries);
     sink.appendListLine(QStringLiteral("#EXTM3U"));
-    sink.appendInfoLine(QStringLiteral("#EXTINF:201.5,Artist - Song"), 15, 201500);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:201.5,Artist - Song"), 14, 201500);
     sink.appendEntry(QStringLiteral("/m/a.mp3"));
     sink.appendEntry(QStringLiteral("file:///m/caf%C3%A9%20b.mp3"));
-    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 13, kUnknownLength);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 11, kUnknownLength);
     sink.appendEntry(QStringLiteral("http://r/x%20y"));
     sink.endOfEntries();
     EntryList list;

@@ -195,7 +195,7 @@ void TestPlayback::playerIsToldTheTitleOrElseTheFileName()
 {
     EntryStore entries;
     EntryStoreSink sink(entries);
-    sink.appendInfoLine(QStringLiteral("#EXTINF:61,Artist - Song"), 12, 61000);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:61,Artist - Song"), 11, 61000);
     sink.appendEntry(QStringLiteral("/m/01.mp3"));
     sink.appendEntry(QStringLiteral("/m/Some Song.flac"));
     sink.appendEntry(QStringLiteral("file:///m/caf%C3%A9.ogg"));

@@ -139,9 +139,10 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
 
 void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
 {
-    // An extended playlist as other programs write it: comment lines, paths
+    // An extended playlist as other programs write it: titles, paths
     // relative to the playlist's folder, one written on Windows, and an
-    // entry whose file is gone. The test runs in another folder, so the
+    // entry whose file is gone. Its "#" lines go with the entries, not
+    // between them. The test runs in another folder, so the
     // relative entries play only if they are taken from the playlist's.
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -179,18 +180,20 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     });
 
     window.open(playlist);
-    QCOMPARE(window.list.count(), 6);
+    QCOMPARE(window.list.count(), 3);
+    QCOMPARE(window.list.title(0), QString("Zero"));
+    QCOMPARE(window.list.title(2), QString("One"));
     QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 9, 30000);
-    QCOMPARE(reports, (QStringList{"failed 0", "failed 1", "end 2", "failed 3", "failed 4", "end 5", "failed 0",
-                                   "failed 1", "end 2"}));
+    QCOMPARE(reports, (QStringList{"end 0", "failed 1", "end 2", "end 0", "failed 1", "end 2", "end 0", "failed 1",
+                                   "end 2"}));
     // From the playlist's folder from the first entry on, though the window
     // was untitled until the playlist was opened.
     const QString lists = dir.filePath("lists/");
-    QCOMPARE(sources.mid(0, 6), (QStringList{lists + "#EXTM3U", lists + "#EXTINF:1,Zero", dir.filePath("track0.wav"),
-                                             lists + "missing.wav", lists + "#EXTINF:1,One",
-                                             lists + "music/track1.wav"}));
-    for (int i = 0; i < entries.size(); ++i)
-        QCOMPARE(window.list.text(i), entries.at(i));
+    QCOMPARE(sources.mid(0, 3),
+             (QStringList{dir.filePath("track0.wav"), lists + "missing.wav", lists + "music/track1.wav"}));
+    QCOMPARE(window.list.text(0), QString("../track0.wav"));
+    QCOMPARE(window.list.text(1), QString("missing.wav"));
+    QCOMPARE(window.list.text(2), QString("music\\track1.wav"));
     QVERIFY(window.messages.asked.isEmpty());
 }
 
@@ -200,8 +203,10 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops_data()
     QStringList many;
     for (int i = 0; i < 32767; ++i)
         many << QStringLiteral("gone/%1.mp3").arg(i);
+    // Not an extended list (its first line is no "#EXTM3U"): its "#" lines
+    // are entries, which cannot be played.
     QTest::newRow("comment lines and missing files")
-        << QStringList{"#EXTM3U", "#EXTINF:10,Gone", "gone.wav", "#EXTINF:10,Gone too", "/no/such/folder/x.wav"};
+        << QStringList{"# Mix", "#EXTINF:10,Gone", "gone.wav", "#EXTINF:10,Gone too", "/no/such/folder/x.wav"};
     QTest::newRow("32767 missing files") << many;
 }
 

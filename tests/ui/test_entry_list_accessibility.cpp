@@ -135,9 +135,9 @@ void TestEntryListAccessibility::titledEntriesAreHeardWithTitleAndLength()
     EntryStore entries;
     EntryStoreSink sink(entries);
     sink.appendListLine(QStringLiteral("#EXTM3U"));
-    sink.appendInfoLine(QStringLiteral("#EXTINF:75,Artist - Song"), 12, 75000);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:75,Artist - Song"), 11, 75000);
     sink.appendEntry(QStringLiteral("/m/a.mp3"));
-    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 13, kUnknownLength);
+    sink.appendInfoLine(QStringLiteral("#EXTINF:-1,Radio"), 11, kUnknownLength);
     sink.appendEntry(QStringLiteral("http://r/s"));
     sink.appendEntry(QStringLiteral("/m/b.mp3"));
     sink.endOfEntries();
