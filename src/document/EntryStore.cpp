@@ -107,6 +107,7 @@ void EntryStore::reserveForFile(qint64 fileSize)
     constexpr qint64 kCommonLineBytes = 64;
     if (fileSize <= 0)
         return;
+    m_fileSize = fileSize;
     try {
         reserveFor(qsizetype(fileSize / kCommonLineBytes + 1), qsizetype(fileSize));
     } catch (const std::bad_alloc &) {
@@ -192,6 +193,7 @@ void EntryStore::clear()
     m_flags.clear();
     m_notes.reset();
     m_noteOf.clear();
+    m_fileSize = 0;
 }
 
 qint64 EntryStore::bytes() const
@@ -341,6 +343,7 @@ void EntryStore::setInfo(int i, EntryText title, qint32 lengthMs)
 
 void EntryStore::shrinkNotedToFit()
 {
+    m_fileSize = 0;
     if (!m_notes)
         return;
     m_bytes.shrinkToFit();
@@ -356,14 +359,27 @@ void EntryStore::shrinkNotedToFit()
 
 EntryStore::Notes &EntryStore::notesToAppendTo()
 {
-    if (!m_notes)
+    if (!m_notes) {
         m_notes = std::make_shared<Notes>();
+        // In an extended list about every other line is a note; the room
+        // left over is given back once it is read (shrinkNotedToFit()).
+        if (m_fileSize > 0) {
+            m_notes->lines.reserveForFile(m_fileSize / 2);
+            try {
+                m_notes->records.reserveExtra(qsizetype(m_fileSize / 128 + 1));
+            } catch (const std::bad_alloc &) {
+                // Grown as the notes come.
+            }
+        }
+    }
     return *m_notes;
 }
 
 void EntryStore::setNoteOf(int i, qint32 record)
 {
     if (m_noteOf.isEmpty()) {
+        // Room for as many entries as the store has made room for.
+        m_noteOf.reserveExtra(std::max<qsizetype>(count(), m_ends.capacity()));
         qint32 *notes = m_noteOf.room(count());
         std::fill(notes, notes + count(), -1);
         m_noteOf.addSize(count());

@@ -158,6 +158,9 @@ private:
     qint32 noteOf(int i) const { return m_noteOf.isEmpty() ? -1 : m_noteOf[i]; }
 
     std::shared_ptr<Notes> m_notes;
+    // The size of the file read into the store, if any: notes that come
+    // make room by it at once rather than grow a piece at a time.
+    qint64 m_fileSize = 0;
     // Empty while no entry has a record; else the record of each entry, or
     // -1.
     GrowingBuffer<qint32> m_noteOf;

@@ -10,7 +10,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <vector>
 
 namespace {
@@ -140,54 +139,54 @@ public:
     }
 
     // Titles and lengths go to their entries once every entry is known.
+    // Numbers up to twice the count of entries (those of every pls writer)
+    // are looked up in an array, the rest in a hash.
     void finish() override
     {
         if (m_titleNumbers.isEmpty() && m_lengths.isEmpty())
             return;
-        QHash<qint64, int> entryOfNumber;
-        for (qsizetype i = 0; i < m_fileNumbers.size(); ++i) {
-            if (m_fileNumbers[i] >= 0 && !entryOfNumber.contains(m_fileNumbers[i]))
-                entryOfNumber.insert(m_fileNumbers[i], int(i));
-        }
-        struct Info {
-            int entry;
-            int title = -1;
-            qint32 lengthMs = kUnknownLength;
-            bool hasLength = false;
-        };
-        QHash<qint64, Info> infos;
-        auto infoOf = [&](qint64 number) -> Info * {
-            const auto entry = entryOfNumber.constFind(number);
-            if (entry == entryOfNumber.cend())
-                return nullptr;
-            auto info = infos.find(number);
-            if (info == infos.end())
-                info = infos.insert(number, Info{*entry});
-            return &*info;
-        };
-        for (qsizetype t = 0; t < m_titleNumbers.size(); ++t) {
-            Info *info = infoOf(m_titleNumbers[t]);
-            if (info && info->title < 0)
-                info->title = int(t);
-        }
-        for (qsizetype l = 0; l < m_lengths.size(); ++l) {
-            Info *info = infoOf(m_lengths[l].number);
-            if (info && !info->hasLength) {
-                info->hasLength = true;
-                info->lengthMs = m_lengths[l].ms;
+        const qsizetype entries = m_fileNumbers.size();
+        const qint64 bound = 2 * qint64(entries) + 64;
+        std::vector<int> entryOfSmall(size_t(bound), -1);
+        QHash<qint64, int> entryOfLarge;
+        for (qsizetype i = 0; i < entries; ++i) {
+            const qint64 number = m_fileNumbers[i];
+            if (number < 0)
+                continue;
+            if (number < bound) {
+                if (entryOfSmall[size_t(number)] < 0)
+                    entryOfSmall[size_t(number)] = int(i);
+            } else if (!entryOfLarge.contains(number)) {
+                entryOfLarge.insert(number, int(i));
             }
         }
-        std::vector<Info> ordered;
-        ordered.reserve(size_t(infos.size()));
-        for (const Info &info : std::as_const(infos))
-            ordered.push_back(info);
-        std::sort(ordered.begin(), ordered.end(), [](const Info &a, const Info &b) { return a.entry < b.entry; });
-        for (const Info &info : ordered) {
-            const qsizetype begin = info.title <= 0 ? 0 : m_titleEnds[info.title - 1];
-            const QStringView title =
-                info.title < 0 ? QStringView() : QStringView(m_titles).sliced(begin, m_titleEnds[info.title] - begin);
-            if (!title.isEmpty() || info.lengthMs != kUnknownLength)
-                m_entries.setEntryInfo(info.entry, title, info.lengthMs);
+        auto entryOf = [&](qint64 number) {
+            return number < bound ? entryOfSmall[size_t(number)] : entryOfLarge.value(number, -1);
+        };
+        std::vector<int> titleOf(size_t(entries), -1);
+        std::vector<qint32> lengthOf(size_t(entries), kUnknownLength);
+        std::vector<bool> lengthGiven(size_t(entries), false);
+        for (qsizetype t = 0; t < m_titleNumbers.size(); ++t) {
+            const int entry = entryOf(m_titleNumbers[t]);
+            if (entry >= 0 && titleOf[size_t(entry)] < 0)
+                titleOf[size_t(entry)] = int(t);
+        }
+        for (qsizetype l = 0; l < m_lengths.size(); ++l) {
+            const int entry = entryOf(m_lengths[l].number);
+            if (entry >= 0 && !lengthGiven[size_t(entry)]) {
+                lengthGiven[size_t(entry)] = true;
+                lengthOf[size_t(entry)] = m_lengths[l].ms;
+            }
+        }
+        for (qsizetype entry = 0; entry < entries; ++entry) {
+            const int t = titleOf[size_t(entry)];
+            QStringView title;
+            if (t >= 0) {
+                const qsizetype begin = t == 0 ? 0 : m_titleEnds[t - 1];
+                title = QStringView(m_titles).sliced(begin, m_titleEnds[t] - begin);
+            }
+            if (!title.isEmpty() || lengthOf[size_t(entry)] != kUnknownLength)
+                m_entries.setEntryInfo(int(entry), title, lengthOf[size_t(entry)]);
         }
     }
 
