@@ -346,6 +346,10 @@ void EntryStore::shrinkNotedToFit()
     m_fileSize = 0;
     if (!m_notes)
         return;
+    m_bytes.shrinkToFit();
+    m_ends.shrinkToFit();
+    m_flags.shrinkToFit();
+    m_noteOf.shrinkToFit();
     Notes &notes = *m_notes;
     notes.lines.m_bytes.shrinkToFit();
     notes.lines.m_ends.shrinkToFit();
