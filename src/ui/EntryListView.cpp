@@ -50,9 +50,9 @@ public:
 
 protected:
     // The row itself: the entry as written alone, or, for an entry that
-    // has a title, the title, its length and the entry. The entry keeps at
-    // least half the row, so the path the user edits and Save writes is
-    // always in view; the title is cut short first.
+    // has a title, the title, its length and the entry. The entry keeps the
+    // right half of the row, so the path the user edits and Save writes is
+    // always in view; the title is cut short to its column.
     void paintEntryText(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
     {
         const QString title = index.data(EntryList::TitleRole).toString();
@@ -68,14 +68,16 @@ protected:
         QStyle *style = view ? view->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &row, painter, view);
 
+        // Three columns at the same places on every titled row: the title,
+        // the length, and the entry from the middle of the row on.
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &row, view).adjusted(2, 0, -2, 0);
         const QFontMetrics metrics(row.font);
-        const int gap = metrics.horizontalAdvance(QLatin1Char(' ')) * 3;
+        const int gap = metrics.horizontalAdvance(QLatin1Char(' ')) * 2;
         const QVariant length = index.data(EntryList::LengthRole);
         const QString lengthText = length.isValid() ? EntryList::lengthText(length.toInt()) : QString();
-        const int pathWidth = std::min(metrics.horizontalAdvance(path), std::max(area.width() / 2, 0));
-        const int lengthWidth = lengthText.isEmpty() ? 0 : metrics.horizontalAdvance(lengthText) + gap;
-        const int titleWidth = std::max(0, area.width() - pathWidth - lengthWidth - gap);
+        const int lengthWidth = metrics.horizontalAdvance(QStringLiteral("00:00"));
+        const int pathWidth = std::max(area.width() / 2, 0);
+        const int titleWidth = std::max(0, area.width() - pathWidth - lengthWidth - 2 * gap);
 
         painter->save();
         painter->setFont(row.font);
@@ -85,12 +87,10 @@ protected:
         QRect place = area;
         place.setWidth(titleWidth);
         painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(title, Qt::ElideRight, titleWidth));
+        place.moveLeft(place.right() + 1 + gap);
+        place.setWidth(lengthWidth);
+        painter->drawText(place, Qt::AlignRight | Qt::AlignVCenter, lengthText);
         place.setLeft(place.right() + 1 + gap);
-        if (!lengthText.isEmpty()) {
-            place.setWidth(lengthWidth - gap);
-            painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, lengthText);
-            place.setLeft(place.right() + 1 + gap);
-        }
         place.setRight(area.right());
         painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(path, Qt::ElideMiddle, place.width()));
         painter->restore();

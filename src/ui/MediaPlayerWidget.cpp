@@ -118,7 +118,7 @@ void MediaPlayerWidget::buildControls()
 
     row->addWidget(m_playPause);
     row->addWidget(m_stop);
-    row->addWidget(m_title, 1);
+    row->addWidget(m_title, 2);
     row->addWidget(m_time, 1);
     row->addWidget(m_mute);
     row->addWidget(m_volume);
