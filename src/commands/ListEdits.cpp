@@ -2,10 +2,13 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "formats/ReserveWhole.h"
+#include "platform/WorkProgress.h"
 
 #include <QUndoStack>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -33,7 +36,7 @@ void setMarks(EntryList &list, const QBitArray &marks)
 QStringList textsOf(const EntryList &list, int first = 0)
 {
     QStringList texts;
-    texts.reserve(std::max(0, list.count() - first));
+    reserveWhole(texts, std::max(0, list.count() - first));
     for (int i = first; i < list.count(); ++i)
         texts.append(list.text(i));
     return texts;
@@ -42,6 +45,21 @@ QStringList textsOf(const EntryList &list, int first = 0)
 qint64 bytesOf(const QBitArray &bits)
 {
     return (bits.size() + 7) / 8;
+}
+
+// The room in a store for the entries of list at the places where marks
+// holds wanted, and their number.
+std::pair<qsizetype, qsizetype> roomFor(const EntryList &list, const QBitArray &marks, bool wanted)
+{
+    qsizetype entries = 0;
+    qsizetype bytes = 0;
+    for (int i = 0; i < list.count(); ++i) {
+        if (marks.testBit(i) == wanted) {
+            ++entries;
+            bytes += EntryStore::bytesNeeded(list.textView(i));
+        }
+    }
+    return {entries, bytes};
 }
 
 qint64 bytesOf(const QStringList &texts)
@@ -63,22 +81,45 @@ ListEdit::ListEdit(EntryList &list, DocumentState &state, bool listEmptyAfter)
 {
 }
 
+template <typename Change>
+void ListEdit::watched(Change change)
+{
+    // A shorter list changes well within the half second before progress
+    // shows.
+    constexpr int kWatchedFrom = 1 << 16;
+    std::optional<WorkProgressScope> watch;
+    if (m_progress && std::max(m_list.count(), int(m_marksBefore.size())) >= kWatchedFrom)
+        watch.emplace(*m_progress, QStringLiteral("Changing the playlist..."), WorkProgress::Stopping::NotOffered);
+    m_watch = watch ? &*watch : nullptr;
+    try {
+        EntryListBatch batch(m_list);
+        change();
+    } catch (...) {
+        m_watch = nullptr;
+        throw;
+    }
+    m_watch = nullptr;
+}
+
+RebuildProgress ListEdit::rebuildProgress()
+{
+    if (!m_watch)
+        return {};
+    return [watch = m_watch](qint64 done, qint64 total) { watch->advance(done, total); };
+}
+
 void ListEdit::undo()
 {
-    {
-        EntryListBatch batch(m_list);
-        undoEntries();
-    }
+    watched([this] { undoEntries(); });
     m_state.listEmpty = m_listEmptyBefore;
+    m_made = false;
 }
 
 void ListEdit::redo()
 {
-    {
-        EntryListBatch batch(m_list);
-        redoEntries();
-    }
+    watched([this] { redoEntries(); });
     m_state.listEmpty = m_listEmptyAfter;
+    m_made = true;
 }
 
 MoveEntries::MoveEntries(EntryList &list, DocumentState &state, MoveKind kind, int row)
@@ -101,10 +142,12 @@ void MoveEntries::undoEntries()
     const QVector<int> order = movedOrder(m_marksBefore, m_kind, m_row);
     Q_ASSERT(order.size() == m_list.count());
     // Entry k of the moved list came from place order[k].
-    QVector<int> back(order.size());
+    QVector<int> back;
+    reserveWhole(back, order.size());
+    back.resize(order.size());
     for (int k = 0; k < order.size(); ++k)
         back[order[k]] = k;
-    m_list.reorder(back);
+    m_list.reorder(back, rebuildProgress());
     setMarks(m_list, m_marksBefore);
 }
 
@@ -118,7 +161,7 @@ void MoveEntries::redoEntries()
         if (m_marksBefore.testBit(order[k]))
             marks.setBit(k);
     }
-    m_list.reorder(order);
+    m_list.reorder(order, rebuildProgress());
     setMarks(m_list, marks);
 }
 
@@ -141,6 +184,7 @@ qint64 AppendEntries::bytes() const
 void AppendEntries::undoEntries()
 {
     const int countBefore = int(m_marksBefore.size());
+    // Taking them out of the list needs no memory.
     m_appended = textsOf(m_list, countBefore);
     // From the end, so no entry ahead of the removed one has to move.
     for (int i = m_list.count() - 1; i >= countBefore; --i)
@@ -151,17 +195,22 @@ void AppendEntries::undoEntries()
 void AppendEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
+    // The first time the marks are the list's own, the appended entries
+    // unmarked, and those are the marks a later redo puts back unless the
+    // command kept others. Made before the list changes, as they need
+    // memory.
+    QBitArray marksAfter = m_marksAfter;
+    if (!m_marksAfterKept) {
+        marksAfter = marksOf(m_list);
+        marksAfter.resize(m_list.count() + m_appended.size());
+    }
     // As appending them one by one, with the views told once: a dropped
     // folder may bring thousands.
     m_list.appendAll(m_appended);
     m_appended = QStringList();
-    // The first time the marks are the list's own, the appended entries
-    // unmarked, and those are the marks a later redo puts back unless the
-    // command kept others.
-    if (m_marksAfterKept)
-        setMarks(m_list, m_marksAfter);
-    else
-        keepMarksAfter();
+    m_marksAfter = std::move(marksAfter);
+    m_marksAfterKept = true;
+    setMarks(m_list, m_marksAfter);
 }
 
 RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, state.listEmpty)
@@ -170,32 +219,32 @@ RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(l
 
 qint64 RemoveEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_removedText.capacity()) * qint64(sizeof(QChar))
-           + qint64(m_removedEnds.capacity()) * qint64(sizeof(qsizetype));
+    return sizeof(*this) + bytesOf(m_marksBefore) + m_removed.bytes();
 }
 
 void RemoveEntries::undoEntries()
 {
-    const QStringList kept = textsOf(m_list);
     const int n = int(m_marksBefore.size());
-    Q_ASSERT(kept.size() + m_removedEnds.size() == n);
-    QStringList texts;
-    texts.reserve(n);
+    Q_ASSERT(m_list.count() + m_removed.count() == n);
+    // The whole list is built beside the one shown, then takes its place.
+    EntryStore restored;
+    qsizetype bytes = 0;
+    for (int i = 0; i < m_list.count(); ++i)
+        bytes += EntryStore::bytesNeeded(m_list.textView(i));
+    for (int i = 0; i < m_removed.count(); ++i)
+        bytes += EntryStore::bytesNeeded(m_removed.view(i));
+    restored.reserveFor(n, bytes);
+    const RebuildProgress progress = rebuildProgress();
     int nextKept = 0;
     int nextRemoved = 0;
     for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i)) {
-            texts.append(kept[nextKept++]);
-            continue;
-        }
-        const qsizetype begin = nextRemoved == 0 ? 0 : m_removedEnds[nextRemoved - 1];
-        texts.append(m_removedText.mid(begin, m_removedEnds[nextRemoved] - begin));
-        ++nextRemoved;
+        restored.appendReserved(m_marksBefore.testBit(i) ? m_removed.view(nextRemoved++)
+                                                         : m_list.textView(nextKept++));
+        if (progress && i % (1 << 16) == 0)
+            progress(i, n);
     }
-    m_removedText = QString();
-    m_removedEnds = QVector<qsizetype>();
-    m_list.clear();
-    m_list.appendAll(texts);
+    m_list.replaceAll(std::move(restored));
+    m_removed = EntryStore();
     setMarks(m_list, m_marksBefore);
 }
 
@@ -203,30 +252,25 @@ void RemoveEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
     const int n = m_list.count();
-    qsizetype size = 0;
-    int removed = 0;
+    const auto [removedCount, removedBytes] = roomFor(m_list, m_marksBefore, true);
+    EntryStore removed;
+    removed.reserveFor(removedCount, removedBytes);
     for (int i = 0; i < n; ++i) {
-        if (m_marksBefore.testBit(i)) {
-            size += m_list.textView(i).size();
-            ++removed;
-        }
+        if (m_marksBefore.testBit(i))
+            removed.appendReserved(m_list.textView(i));
     }
-    m_removedText.clear();
-    m_removedText.reserve(size);
-    m_removedEnds.clear();
-    m_removedEnds.reserve(removed);
-    for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i))
-            continue;
-        const EntryText text = m_list.textView(i);
-        if (text.isLatin1())
-            m_removedText.append(text.latin1());
-        else
-            m_removedText.append(text.utf16());
-        m_removedEnds.append(m_removedText.size());
-    }
+    // The entries removed are those marked when the edit was made; the
+    // user may have marked others since an undo. Should the rebuild fail,
+    // the marks of the moment come back.
+    const QBitArray marksNow = marksOf(m_list);
     setMarks(m_list, m_marksBefore);
-    m_list.removeMarked();
+    try {
+        m_list.removeMarked(rebuildProgress());
+    } catch (...) {
+        setMarks(m_list, marksNow);
+        throw;
+    }
+    m_removed = std::move(removed);
 }
 
 ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, true)
@@ -235,21 +279,20 @@ ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(lis
 
 qint64 ClearEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + bytesOf(m_cleared);
+    return sizeof(*this) + bytesOf(m_marksBefore) + m_cleared.bytes();
 }
 
 void ClearEntries::undoEntries()
 {
     Q_ASSERT(m_list.count() == 0);
-    m_list.appendAll(m_cleared);
-    m_cleared = QStringList();
+    m_list.replaceAll(std::move(m_cleared));
+    m_cleared = EntryStore();
     setMarks(m_list, m_marksBefore);
 }
 
 void ClearEntries::redoEntries()
 {
-    m_cleared = textsOf(m_list);
-    m_list.clear();
+    m_cleared = m_list.takeAll();
 }
 
 qint64 bytesHeld(const QUndoStack &history)

@@ -72,6 +72,13 @@ void EntryList::replaceAll(EntryStore &&entries)
     });
 }
 
+EntryStore EntryList::takeAll()
+{
+    EntryStore taken;
+    resetContents([&] { std::swap(taken, m_store); });
+    return taken;
+}
+
 template <typename Change>
 void EntryList::resetContents(Change change)
 {
@@ -90,32 +97,49 @@ void EntryList::resetContents(Change change)
         emit currentChanged(m_current);
 }
 
-void EntryList::reorder(const QVector<int> &order)
+void EntryList::reorder(const QVector<int> &order, const RebuildProgress &progress)
 {
     Q_ASSERT(order.size() == count());
-    rebuildFrom(order);
+    rebuildFrom(order.size(), [&](qsizetype k) { return order[k]; }, progress);
 }
 
-void EntryList::removeMarked()
+void EntryList::removeMarked(const RebuildProgress &progress)
 {
-    QVector<int> kept;
-    kept.reserve(count() - m_markedCount);
-    for (int i = 0; i < count(); ++i) {
-        if (!m_store.isMarked(i))
-            kept.append(i);
-    }
-    rebuildFrom(kept);
+    // The kept entries are found by walking the marks along with the
+    // places asked for, which come in order: no list of places is made.
+    int next = 0;
+    rebuildFrom(
+        count() - m_markedCount,
+        [&](qsizetype k) {
+            if (k == 0)
+                next = 0;
+            while (m_store.isMarked(next))
+                ++next;
+            return next++;
+        },
+        progress);
 }
 
-void EntryList::rebuildFrom(const QVector<int> &rows)
+template <typename RowAt>
+void EntryList::rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &progress)
 {
+    // Progress is told every so many entries, twice over the list: once
+    // while the room is counted, once while the texts are copied.
+    constexpr qsizetype kStep = 1 << 16;
+    const qint64 total = 2 * qint64(size);
     EntryStore rebuilt;
     qsizetype bytes = 0;
-    for (const int from : rows)
-        bytes += EntryStore::bytesNeeded(m_store.view(from));
-    rebuilt.reserveFor(rows.size(), bytes);
-    for (const int from : rows)
-        rebuilt.appendReserved(m_store.view(from));
+    for (qsizetype k = 0; k < size; ++k) {
+        bytes += EntryStore::bytesNeeded(m_store.view(rowAt(k)));
+        if (progress && k % kStep == kStep - 1)
+            progress(k + 1, total);
+    }
+    rebuilt.reserveFor(size, bytes);
+    for (qsizetype k = 0; k < size; ++k) {
+        rebuilt.appendReserved(m_store.view(rowAt(k)));
+        if (progress && k % kStep == kStep - 1)
+            progress(size + k + 1, total);
+    }
     replaceAll(std::move(rebuilt));
 }
 

@@ -44,10 +44,11 @@ QProgressDialog *QtWorkProgress::dialog() const
     return m_dialog;
 }
 
-void QtWorkProgress::begin(const QString &label)
+void QtWorkProgress::begin(const QString &label, Stopping stopping)
 {
     end();
     m_label = label;
+    m_stopping = stopping;
     m_running = true;
     m_stopped = false;
     m_timer.start();
@@ -70,7 +71,9 @@ bool QtWorkProgress::advance(qint64 done, qint64 total)
     }
     // The user's Cancel, and the redrawing of the windows, arrive here.
     QCoreApplication::processEvents();
-    if (m_dialog && m_dialog->wasCanceled())
+    // Esc or the close box may still cancel the dialog; work that cannot
+    // stop halfway goes on regardless.
+    if (m_dialog && m_dialog->wasCanceled() && m_stopping == Stopping::Offered)
         m_stopped = true;
     return !m_stopped;
 }
@@ -89,6 +92,10 @@ void QtWorkProgress::show()
 {
     m_dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
     m_dialog->setWindowTitle(AppInfo::title());
+    if (m_stopping == Stopping::NotOffered) {
+        m_dialog->setCancelButton(nullptr);
+        m_dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
     // The list may not change under the work: nothing else takes input
     // while it runs.
     m_dialog->setWindowModality(Qt::ApplicationModal);
