@@ -19,6 +19,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <vector>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -137,6 +140,7 @@ void fill(EntryList &list, int count)
 }
 
 constexpr rlim_t kMB = 1024 * 1024;
+constexpr size_t kBlock = 256 * 1024;
 
 } // namespace
 
@@ -156,21 +160,26 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("command");
     QTest::addColumn<bool>("needsMemory");
+    // The memory the cap leaves, in MB.
+    QTest::addColumn<int>("room");
 
-    QTest::newRow("Up") << QStringList{} << "Up" << true;
-    QTest::newRow("Down") << QStringList{} << "Down" << true;
-    QTest::newRow("a drag") << QStringList{} << "Drag" << true;
-    QTest::newRow("Remove") << QStringList{} << "Remove" << true;
-    QTest::newRow("undo of Up") << QStringList{"Up"} << "Undo" << true;
-    QTest::newRow("redo of Up") << QStringList{"Up", "Undo"} << "Redo" << true;
-    QTest::newRow("undo of Remove") << QStringList{"Remove"} << "Undo" << true;
+    QTest::newRow("Up") << QStringList{} << "Up" << true << 16;
+    QTest::newRow("Down") << QStringList{} << "Down" << true << 16;
+    QTest::newRow("a drag") << QStringList{} << "Drag" << true << 16;
+    QTest::newRow("Remove") << QStringList{} << "Remove" << true << 16;
+    QTest::newRow("undo of Up") << QStringList{"Up"} << "Undo" << true << 16;
+    QTest::newRow("redo of Up") << QStringList{"Up", "Undo"} << "Redo" << true << 16;
+    QTest::newRow("undo of Remove") << QStringList{"Remove"} << "Undo" << true << 16;
     // The entries removed are those of the first marks; the marks set since
     // must come back whole when the redo fails.
     QTest::newRow("redo of Remove, other entries marked since")
-        << QStringList{"Remove", "Undo", "Mark others"} << "Redo" << true;
+        << QStringList{"Remove", "Undo", "Mark others"} << "Redo" << true << 16;
+    // Room for the removed entries, none for the rebuild after them.
+    QTest::newRow("redo of Remove, with room for the removed entries")
+        << QStringList{"Remove", "Undo", "Mark others"} << "Redo" << true << 32;
     // Clear and its undo hand the entries over as they lie.
-    QTest::newRow("Clear") << QStringList{} << "Clear" << false;
-    QTest::newRow("undo of Clear") << QStringList{"Clear"} << "Undo" << false;
+    QTest::newRow("Clear") << QStringList{} << "Clear" << false << 16;
+    QTest::newRow("undo of Clear") << QStringList{"Clear"} << "Undo" << false << 16;
 }
 
 void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
@@ -178,6 +187,7 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
     QFETCH(QStringList, before);
     QFETCH(QString, command);
     QFETCH(bool, needsMemory);
+    QFETCH(int, room);
     if (!QFile::exists(QStringLiteral("/proc/self/statm")))
         QSKIP("needs /proc/self/statm");
 
@@ -191,12 +201,12 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
         ::close(report[0]);
         QByteArray failure;
         try {
-            // 600,000 entries: a rebuild of the list needs some 70 MB,
-            // Remove of a third of them 25 MB for the removed ones, and the
-            // cap leaves 16 MB.
+            // 600,000 entries: a rebuild of the list needs some 60 MB,
+            // Remove of a third of them 20 MB for the removed ones.
             Session s;
             fill(s.list, 600000);
             s.session.state().listEmpty = false;
+            const QByteArray filled = fingerprint(s.list);
             for (const QString &step : before)
                 s.run(step);
             s.list.setCurrent(7);
@@ -210,10 +220,26 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
             rlimit limit {};
             getrlimit(RLIMIT_AS, &limit);
             const rlim_t uncapped = limit.rlim_cur;
-            limit.rlim_cur = addressSpaceInUse() + 16 * kMB;
+            limit.rlim_cur = addressSpaceInUse() + rlim_t(room) * kMB;
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(2);
+            // Memory freed earlier may still lie in the heap, within the
+            // cap: it is taken too, and the room given back.
+            std::vector<void *> taken;
+            taken.reserve(1 << 16);
+            while (taken.size() < taken.capacity()) {
+                void *block = std::malloc(kBlock);
+                if (!block)
+                    break;
+                taken.push_back(block);
+            }
+            for (size_t k = 0; k < room * kMB / kBlock && !taken.empty(); ++k) {
+                std::free(taken.back());
+                taken.pop_back();
+            }
             s.run(command);
+            for (void *block : taken)
+                std::free(block);
             limit.rlim_cur = uncapped;
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(2);
@@ -241,12 +267,8 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
                 if (cleared ? s.list.count() != 0 : s.list.count() != 600000)
                     failure += "the command did not go through: " + stateOf(s).toUtf8() + "\n";
                 // Undo of Clear gives back each entry with its mark.
-                if (!cleared) {
-                    s.run(QStringLiteral("Redo"));
-                    s.run(QStringLiteral("Undo"));
-                    if (fingerprint(s.list) != listBefore)
-                        failure += "not the list that was cleared\n";
-                }
+                if (!cleared && fingerprint(s.list) != filled)
+                    failure += "not the list that was cleared\n";
             }
         } catch (...) {
             failure += "an exception left the command\n";
