@@ -240,8 +240,8 @@ void RemoveEntries::undoEntries()
     for (int i = 0; i < n; ++i) {
         restored.appendReserved(m_marksBefore.testBit(i) ? m_removed.view(nextRemoved++)
                                                          : m_list.textView(nextKept++));
-        if (progress && i % (1 << 16) == 0)
-            progress(i, n);
+        if (progress && i % (1 << 16) == (1 << 16) - 1)
+            progress(i + 1, n);
     }
     m_list.replaceAll(std::move(restored));
     m_removed = EntryStore();
