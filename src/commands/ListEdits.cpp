@@ -184,7 +184,8 @@ qint64 AppendEntries::bytes() const
 void AppendEntries::undoEntries()
 {
     const int countBefore = int(m_marksBefore.size());
-    // Taking them out of the list needs no memory.
+    // The texts are copied out first; taking the entries out of the list
+    // after that needs no memory.
     m_appended = textsOf(m_list, countBefore);
     // From the end, so no entry ahead of the removed one has to move.
     for (int i = m_list.count() - 1; i >= countBefore; --i)
