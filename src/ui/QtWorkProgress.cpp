@@ -3,6 +3,7 @@
 #include "platform/AppInfo.h"
 #include "ui/DialogPlacement.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -12,10 +13,19 @@ namespace {
 // and clear of the int range whatever the sizes are.
 constexpr int kSteps = 1000;
 
-// Stands over the middle of the program's window.
+// Stands over the middle of the program's window. For work that may not
+// stop, neither Esc nor the window manager's close closes it: it stays, and
+// keeps the rest of the program from taking input, until the work is over.
 class CentredProgressDialog : public QProgressDialog {
 public:
     using QProgressDialog::QProgressDialog;
+    void setStoppable(bool stoppable) { m_stoppable = stoppable; }
+
+    void reject() override
+    {
+        if (m_stoppable)
+            QProgressDialog::reject();
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -23,6 +33,16 @@ protected:
         QProgressDialog::showEvent(event);
         centreOverOwner(*this);
     }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_stoppable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    bool m_stoppable = true;
 };
 
 } // namespace
@@ -71,9 +91,7 @@ bool QtWorkProgress::advance(qint64 done, qint64 total)
     }
     // The user's Cancel, and the redrawing of the windows, arrive here.
     QCoreApplication::processEvents();
-    // Esc or the close box may still cancel the dialog; work that cannot
-    // stop halfway goes on regardless.
-    if (m_dialog && m_dialog->wasCanceled() && m_stopping == Stopping::Offered)
+    if (m_dialog && m_dialog->wasCanceled())
         m_stopped = true;
     return !m_stopped;
 }
@@ -90,7 +108,9 @@ void QtWorkProgress::end()
 
 void QtWorkProgress::show()
 {
-    m_dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    auto *dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    dialog->setStoppable(m_stopping == Stopping::Offered);
+    m_dialog = dialog;
     m_dialog->setWindowTitle(AppInfo::title());
     if (m_stopping == Stopping::NotOffered) {
         m_dialog->setCancelButton(nullptr);

@@ -137,10 +137,14 @@ void TestWorkProgress::workThatCannotStopOffersNoCancel()
     QVERIFY(dialog);
     QVERIFY(!dialog->findChild<QPushButton *>());
     QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
-    // Esc still reaches the dialog, and the work goes on.
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Neither Esc nor a close stops the work or takes the dialog away.
     QTest::keyClick(dialog, Qt::Key_Escape);
     QVERIFY(m_progress.advance(2, 4));
+    QVERIFY(dialog->close() == false);
     QVERIFY(m_progress.advance(3, 4));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_progress.dialog(), dialog);
     m_progress.end();
     QVERIFY(!m_progress.dialog());
 
