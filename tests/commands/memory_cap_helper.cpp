@@ -18,6 +18,7 @@
 #include "document/PlaylistFile.h"
 #include "document/TextBox.h"
 #include "support/FakePlayers.h"
+#include "support/AllocationsMayFail.h"
 #include "support/FakeServices.h"
 
 #include <QCoreApplication>

@@ -92,7 +92,14 @@ QByteArray fingerprint(const EntryList &list)
 {
     QCryptographicHash hash(QCryptographicHash::Sha1);
     for (int i = 0; i < list.count(); ++i) {
-        hash.addData(list.text(i).toUtf8());
+        // Where the text lies, with no copy. The store keeps a text in
+        // one byte per character exactly when it can, so the same text is
+        // always kept, and hashed, the same way.
+        const EntryText text = list.textView(i);
+        if (text.isLatin1())
+            hash.addData(QByteArrayView(text.latin1().data(), text.size()));
+        else
+            hash.addData(QByteArrayView(reinterpret_cast<const char *>(text.utf16().data()), text.size() * 2));
         hash.addData(list.isMarked(i) ? QByteArrayView("\n*") : QByteArrayView("\n-"));
     }
     return hash.result().toHex();
@@ -356,6 +363,13 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
             command << QStringLiteral("prlimit") << QStringLiteral("--as=") + limit << QStringLiteral("--");
         command << QStringLiteral(MEMORY_CAP_HELPER) << arguments;
         QProcess helper;
+        // Under AddressSanitizer, freed memory waits in a quarantine before
+        // it is handed out again, which a capped helper cannot afford.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString sanitizer = environment.value(QStringLiteral("ASAN_OPTIONS"));
+        environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                           sanitizer + (sanitizer.isEmpty() ? "" : ":") + QStringLiteral("quarantine_size_mb=0"));
+        helper.setProcessEnvironment(environment);
         helper.start(command.takeFirst(), command);
         QVERIFY2(helper.waitForStarted(), qPrintable(helper.errorString()));
         QVERIFY2(helper.waitForFinished(120000), "the helper did not end");
