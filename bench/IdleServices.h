@@ -39,7 +39,7 @@ public:
 
 class IdleProgress : public WorkProgress {
 public:
-    void begin(const QString &) override {}
+    void begin(const QString &, Stopping) override {}
     bool advance(qint64, qint64) override { return true; }
     void end() override {}
 };

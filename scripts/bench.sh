@@ -88,8 +88,8 @@ google_benchmarks=(bench_playlist_formats bench_line_scan bench_open_playlist be
 # Plain programs: samples of fresh processes, and the player's memory over
 # 300 items after 100 of warm-up (the program's own default of 800 is the
 # longer, steadier figure; run it by hand for that).
-plain_programs=(bench_cold_read bench_memory bench_player_memory)
-declare -A plain_args=([bench_cold_read]="9" [bench_memory]="3" [bench_player_memory]="300 100")
+plain_programs=(bench_cold_read bench_memory bench_player_memory bench_big_edits)
+declare -A plain_args=([bench_cold_read]="9" [bench_memory]="3" [bench_player_memory]="300 100" [bench_big_edits]="3")
 
 results=build/bench/results/$(date +%Y-%m-%d-%H%M%S)
 mkdir -p "$results"

@@ -2,10 +2,13 @@
 
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
+#include "formats/ReserveWhole.h"
+#include "platform/WorkProgress.h"
 
 #include <QUndoStack>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -33,7 +36,7 @@ void setMarks(EntryList &list, const QBitArray &marks)
 QStringList textsOf(const EntryList &list, int first = 0)
 {
     QStringList texts;
-    texts.reserve(std::max(0, list.count() - first));
+    reserveWhole(texts, std::max(0, list.count() - first));
     for (int i = first; i < list.count(); ++i)
         texts.append(list.text(i));
     return texts;
@@ -63,22 +66,45 @@ ListEdit::ListEdit(EntryList &list, DocumentState &state, bool listEmptyAfter)
 {
 }
 
+template <typename Change>
+void ListEdit::watched(Change change)
+{
+    // A shorter list changes well within the half second before progress
+    // shows.
+    constexpr int kWatchedFrom = 1 << 16;
+    std::optional<WorkProgressScope> watch;
+    if (m_progress && std::max(m_list.count(), int(m_marksBefore.size())) >= kWatchedFrom)
+        watch.emplace(*m_progress, QStringLiteral("Changing the playlist..."), WorkProgress::Stopping::NotOffered);
+    m_watch = watch ? &*watch : nullptr;
+    try {
+        EntryListBatch batch(m_list);
+        change();
+    } catch (...) {
+        m_watch = nullptr;
+        throw;
+    }
+    m_watch = nullptr;
+}
+
+RebuildProgress ListEdit::rebuildProgress()
+{
+    if (!m_watch)
+        return {};
+    return [watch = m_watch](qint64 done, qint64 total) { watch->advance(done, total); };
+}
+
 void ListEdit::undo()
 {
-    {
-        EntryListBatch batch(m_list);
-        undoEntries();
-    }
+    watched([this] { undoEntries(); });
     m_state.listEmpty = m_listEmptyBefore;
+    m_made = false;
 }
 
 void ListEdit::redo()
 {
-    {
-        EntryListBatch batch(m_list);
-        redoEntries();
-    }
+    watched([this] { redoEntries(); });
     m_state.listEmpty = m_listEmptyAfter;
+    m_made = true;
 }
 
 MoveEntries::MoveEntries(EntryList &list, DocumentState &state, MoveKind kind, int row)
@@ -101,10 +127,12 @@ void MoveEntries::undoEntries()
     const QVector<int> order = movedOrder(m_marksBefore, m_kind, m_row);
     Q_ASSERT(order.size() == m_list.count());
     // Entry k of the moved list came from place order[k].
-    QVector<int> back(order.size());
+    QVector<int> back;
+    reserveWhole(back, order.size());
+    back.resize(order.size());
     for (int k = 0; k < order.size(); ++k)
         back[order[k]] = k;
-    m_list.reorder(back);
+    m_list.reorder(back, rebuildProgress());
     setMarks(m_list, m_marksBefore);
 }
 
@@ -118,7 +146,7 @@ void MoveEntries::redoEntries()
         if (m_marksBefore.testBit(order[k]))
             marks.setBit(k);
     }
-    m_list.reorder(order);
+    m_list.reorder(order, rebuildProgress());
     setMarks(m_list, marks);
 }
 
@@ -141,6 +169,8 @@ qint64 AppendEntries::bytes() const
 void AppendEntries::undoEntries()
 {
     const int countBefore = int(m_marksBefore.size());
+    // The texts are copied out first; taking the entries out of the list
+    // after that needs no memory.
     m_appended = textsOf(m_list, countBefore);
     // From the end, so no entry ahead of the removed one has to move.
     for (int i = m_list.count() - 1; i >= countBefore; --i)
@@ -151,17 +181,22 @@ void AppendEntries::undoEntries()
 void AppendEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
+    // The first time the marks are the list's own, the appended entries
+    // unmarked, and those are the marks a later redo puts back unless the
+    // command kept others. Made before the list changes, as they need
+    // memory.
+    QBitArray marksAfter = m_marksAfter;
+    if (!m_marksAfterKept) {
+        marksAfter = marksOf(m_list);
+        marksAfter.resize(m_list.count() + m_appended.size());
+    }
     // As appending them one by one, with the views told once: a dropped
     // folder may bring thousands.
     m_list.appendAll(m_appended);
     m_appended = QStringList();
-    // The first time the marks are the list's own, the appended entries
-    // unmarked, and those are the marks a later redo puts back unless the
-    // command kept others.
-    if (m_marksAfterKept)
-        setMarks(m_list, m_marksAfter);
-    else
-        keepMarksAfter();
+    m_marksAfter = std::move(marksAfter);
+    m_marksAfterKept = true;
+    setMarks(m_list, m_marksAfter);
 }
 
 RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, state.listEmpty)
@@ -176,7 +211,8 @@ qint64 RemoveEntries::bytes() const
 void RemoveEntries::undoEntries()
 {
     Q_ASSERT(m_list.count() + m_removed.count() == m_marksBefore.size());
-    m_list.restoreRemoved(m_removed, m_marksBefore);
+    // The whole list is built beside the one shown, then takes its place.
+    m_list.restoreRemoved(m_removed, m_marksBefore, rebuildProgress());
     m_removed = EntryStore();
     setMarks(m_list, m_marksBefore);
 }
@@ -184,8 +220,17 @@ void RemoveEntries::undoEntries()
 void RemoveEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
+    // The entries removed are those marked when the edit was made; the
+    // user may have marked others since an undo. Should the rebuild fail,
+    // the marks of the moment come back.
+    const QBitArray marksNow = marksOf(m_list);
     setMarks(m_list, m_marksBefore);
-    m_list.removeMarked(m_removed);
+    try {
+        m_list.removeMarked(m_removed, rebuildProgress());
+    } catch (...) {
+        setMarks(m_list, marksNow);
+        throw;
+    }
 }
 
 ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, true)

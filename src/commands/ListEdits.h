@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/MovedOrder.h"
+#include "document/EntryList.h"
 #include "document/EntryStore.h"
 
 #include <QBitArray>
@@ -8,8 +9,9 @@
 #include <QUndoCommand>
 #include <QVector>
 
-class EntryList;
 class QUndoStack;
+class WorkProgress;
+class WorkProgressScope;
 struct DocumentState;
 
 // The edits of the entry list as undo commands: redo() makes the edit and
@@ -23,9 +25,16 @@ struct DocumentState;
 //  - an append keeps the marks before and after; the appended texts only
 //    while it is undone;
 //  - Remove keeps the marks before, which name the removed entries, and
-//    the entries while it is done; Clear keeps the marks and all entries
-//    while it is done.
+//    those entries while it is done; Clear takes the list's entries over,
+//    as they lie, while it is done, and keeps the marks before.
 // The entries an edit keeps carry their titles, lengths and kept lines.
+//
+// Running out of memory changes nothing: an edit, its undo and its redo
+// each find all the memory they need before they change the list, and
+// otherwise throw std::bad_alloc with the entries, their marks, the
+// current entry and the empty-list flag as they were. So does making an
+// edit (it takes the marks). An edit of a long list shows its progress, with
+// no way to stop it halfway.
 class ListEdit : public QUndoCommand {
 public:
     void undo() final;
@@ -34,21 +43,38 @@ public:
     // The memory the edit holds, in bytes, to keep an eye on it.
     virtual qint64 bytes() const = 0;
 
+    // Where undo and redo show the progress of a long change of the list.
+    void showProgressIn(WorkProgress &progress) { m_progress = &progress; }
+    // Whether the edit stands made: after a redo, and until an undo.
+    bool isMade() const { return m_made; }
+
 protected:
     // The list as it stands now is the one before the edit; listEmptyAfter
     // is the flag the edit leaves.
     ListEdit(EntryList &list, DocumentState &state, bool listEmptyAfter);
 
+    // Each makes its whole change, or throws std::bad_alloc having changed
+    // nothing.
     virtual void undoEntries() = 0;
     virtual void redoEntries() = 0;
+
+    // For the rebuilds of undoEntries() and redoEntries(): tells the
+    // progress shown, if any.
+    RebuildProgress rebuildProgress();
 
     EntryList &m_list;
     const QBitArray m_marksBefore;
 
 private:
+    template <typename Change>
+    void watched(Change change);
+
     DocumentState &m_state;
     const bool m_listEmptyBefore;
     const bool m_listEmptyAfter;
+    bool m_made = false;
+    WorkProgress *m_progress = nullptr;
+    WorkProgressScope *m_watch = nullptr; // while undo or redo runs
 };
 
 // Up, Down or a drag of the marked entries (see movedOrder()). The order is
@@ -105,14 +131,16 @@ protected:
     void redoEntries() override;
 
 private:
-    // While done: the removed entries, with their titles, lengths and kept
-    // lines. A store, a few blocks rather than a string per entry, since
-    // Remove of every other entry of a long list removes thousands; what
-    // the playlist said of them is shared with the list, not copied.
+    // While done: the removed entries, in the list's own compact form,
+    // with their titles, lengths and kept lines, since Remove of every other
+    // entry of a long list removes thousands; what the playlist said of them
+    // is shared with the list, not copied.
     EntryStore m_removed;
 };
 
-// Clear: every entry goes, and the list counts as empty.
+// Clear: every entry goes, and the list counts as empty. The entries are
+// taken over, not copied: Clear needs no memory of its own, however long
+// the list.
 class ClearEntries : public ListEdit {
 public:
     ClearEntries(EntryList &list, DocumentState &state);

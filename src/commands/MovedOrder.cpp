@@ -1,5 +1,7 @@
 #include "commands/MovedOrder.h"
 
+#include "formats/ReserveWhole.h"
+
 #include <algorithm>
 
 namespace {
@@ -19,7 +21,7 @@ QVector<int> upOrder(const QBitArray &marks)
 {
     const int n = int(marks.size());
     QVector<int> order;
-    order.reserve(n);
+    reserveWhole(order, n);
     int i = 0;
     while (i <= n - 1) {
         if (!marks.testBit(i)) {
@@ -46,7 +48,7 @@ QVector<int> downOrder(const QBitArray &marks)
 {
     const int n = int(marks.size());
     QVector<int> order;
-    order.reserve(n);
+    reserveWhole(order, n);
     int i = 0;
     while (i < n - 1) {
         if (!marks.testBit(i)) {
@@ -71,7 +73,7 @@ QVector<int> toRowOrder(const QBitArray &marks, int row)
     const int n = int(marks.size());
     row = std::clamp(row, 0, n);
     QVector<int> order;
-    order.reserve(n);
+    reserveWhole(order, n);
     for (int k = 0; k < row; ++k) {
         if (!marks.testBit(k))
             order.append(k);

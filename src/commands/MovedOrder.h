@@ -17,7 +17,8 @@ enum class MoveKind {
 //
 // The one computation of every move: Up, Down and a drag reorder the list by
 // it, and undo reorders it back, so a step keeps only the marks rather than
-// the texts it moved. Linear in the number of entries.
+// the texts it moved. Linear in the number of entries. Throws
+// std::bad_alloc when the memory for the order is not there.
 QVector<int> movedOrder(const QBitArray &marks, MoveKind kind, int row = 0);
 
 // Whether an order leaves every entry where it was.

@@ -75,7 +75,11 @@ public:
     // stay open: a save the user asked for could not write the file.
     bool closeWindow();
 
-    // The Edit menu. None of them asks anything but Add and Search.
+    // The Edit menu. None of them asks anything but Add and Search. An edit
+    // (undo and redo included) that cannot get the memory it needs changes
+    // nothing, neither the list, its marks, its current entry nor whether it
+    // counts as changed, and says "Not enough memory". An edit of a long list
+    // shows its progress, with no way to stop it halfway.
     void moveUp();
     void moveDown();
     // Appends the files the user picks and plays the last one. Files whose
@@ -128,8 +132,16 @@ private:
     void rebuildUnchanged();
     // Starts the history afresh at the list as it stands, unmodified.
     void startHistoryAfresh();
-    // Makes the edit, as the history's newest step.
+    // Makes the edit, as the history's newest step, taking it over. When
+    // memory runs out, throws std::bad_alloc with the list and the history
+    // as they were.
     void pushEdit(ListEdit *edit);
+    // Runs an edit command; when memory runs out the user is told, and the
+    // list stays as it was. Returns whether the command ran to its end.
+    template <typename Command>
+    bool runEdit(Command command);
+    // Takes back an edit that was made but could not be recorded.
+    void takeBackUnrecorded(ListEdit &edit);
     // The list is modified unless the history stands where it was saved.
     void followHistory();
 

@@ -9,9 +9,11 @@
 #include "commands/ListEdits.h"
 #include "commands/PlaylistNames.h"
 #include "platform/FileDialogControl.h"
+#include "platform/MessageBoxes.h"
 #include "platform/WorkProgress.h"
 
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -37,6 +39,18 @@ constexpr qint32 kAddFlags = FileDialogControl::MultiSelect | FileDialogControl:
 
 } // namespace
 
+template <typename Command>
+bool PlaylistSession::runEdit(Command command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::bad_alloc &) {
+        m_services.messages.MsgBox(QStringLiteral("Not enough memory"), MessageBoxes::OkOnly | MessageBoxes::Critical);
+        return false;
+    }
+}
+
 void PlaylistSession::rebuildUnchanged()
 {
     EntryListBatch batch(m_list);
@@ -45,13 +59,15 @@ void PlaylistSession::rebuildUnchanged()
 
 void PlaylistSession::moveMarked(MoveKind kind)
 {
-    auto move = std::make_unique<MoveEntries>(m_list, m_state, kind);
-    if (move->keepsEveryEntryInPlace()) {
-        rebuildUnchanged();
-        markChangedWithoutEdit();
-        return;
-    }
-    pushEdit(move.release());
+    runEdit([&] {
+        auto move = std::make_unique<MoveEntries>(m_list, m_state, kind);
+        if (move->keepsEveryEntryInPlace()) {
+            rebuildUnchanged();
+            markChangedWithoutEdit();
+            return;
+        }
+        pushEdit(move.release());
+    });
 }
 
 void PlaylistSession::moveUp()
@@ -66,10 +82,12 @@ void PlaylistSession::moveDown()
 
 void PlaylistSession::moveMarkedTo(int row)
 {
-    auto move = std::make_unique<MoveEntries>(m_list, m_state, MoveKind::ToRow, row);
-    if (move->keepsEveryEntryInPlace())
-        return;
-    pushEdit(move.release());
+    runEdit([&] {
+        auto move = std::make_unique<MoveEntries>(m_list, m_state, MoveKind::ToRow, row);
+        if (move->keepsEveryEntryInPlace())
+            return;
+        pushEdit(move.release());
+    });
 }
 
 void PlaylistSession::removeMarked()
@@ -79,7 +97,7 @@ void PlaylistSession::removeMarked()
         markChangedWithoutEdit();
         return;
     }
-    pushEdit(new RemoveEntries(m_list, m_state));
+    runEdit([&] { pushEdit(new RemoveEntries(m_list, m_state)); });
 }
 
 void PlaylistSession::clear()
@@ -88,7 +106,7 @@ void PlaylistSession::clear()
         markChangedWithoutEdit();
         return;
     }
-    pushEdit(new ClearEntries(m_list, m_state));
+    runEdit([&] { pushEdit(new ClearEntries(m_list, m_state)); });
 }
 
 void PlaylistSession::addFiles()
@@ -118,11 +136,15 @@ void PlaylistSession::appendFiles(const QStringList &paths)
 {
     const NamesAPlaylistCanHold chosen = namesAPlaylistCanHold(paths);
     if (!chosen.paths.isEmpty()) {
-        auto *append = new AppendEntries(m_list, m_state, chosen.paths, false);
-        pushEdit(append);
+        AppendEntries *append = nullptr;
+        if (!runEdit([&] {
+                append = new AppendEntries(m_list, m_state, chosen.paths, false);
+                pushEdit(append);
+            }))
+            return;
         m_state.playIndex = m_list.lastAppendedIndex();
         m_playback.play(m_state.playIndex);
-        append->keepMarksAfter();
+        runEdit([&] { append->keepMarksAfter(); });
     }
     tellFilesLeftOut(m_services.messages, chosen.leftOut);
 }
@@ -135,15 +157,45 @@ void PlaylistSession::searchFolder()
     const bool listEmptyAfter = m_state.listEmpty && m_list.count() + found.entries.size() == 0;
     if (found.entries.isEmpty() && listEmptyAfter == m_state.listEmpty)
         markChangedWithoutEdit();
-    else
-        pushEdit(new AppendEntries(m_list, m_state, found.entries, listEmptyAfter));
+    else if (!runEdit([&] { pushEdit(new AppendEntries(m_list, m_state, found.entries, listEmptyAfter)); }))
+        return;
     tellFilesLeftOut(m_services.messages, found.leftOut);
 }
 
 void PlaylistSession::pushEdit(ListEdit *edit)
 {
-    m_history.push(edit);
+    std::unique_ptr<ListEdit> owned(edit);
+    owned->showProgressIn(m_services.progress);
+    try {
+        // Makes the edit (its first redo), then records it.
+        m_history.push(owned.get());
+    } catch (const std::bad_alloc &) {
+        // Recorded after all: only what came after the recording failed.
+        if (m_history.count() > 0 && m_history.command(m_history.count() - 1) == owned.get()) {
+            owned.release();
+            followHistory();
+            throw;
+        }
+        takeBackUnrecorded(*owned);
+        throw;
+    }
+    owned.release();
     followHistory();
+}
+
+void PlaylistSession::takeBackUnrecorded(ListEdit &edit)
+{
+    // The history could not record an edit it made. Taking it back needs
+    // no more memory than making it did, which was just freed; should that
+    // still fail, the list stays as edited, counts as changed, and the
+    // history, which no longer leads to it, starts afresh.
+    try {
+        if (edit.isMade())
+            edit.undo();
+    } catch (const std::bad_alloc &) {
+        m_history.clear();
+        m_state.modified = true;
+    }
 }
 
 void PlaylistSession::undo()
@@ -151,7 +203,7 @@ void PlaylistSession::undo()
     // With nothing to undo the flag stays as the last command left it.
     if (!m_history.canUndo())
         return;
-    m_history.undo();
+    runEdit([&] { m_history.undo(); });
     followHistory();
 }
 
@@ -159,6 +211,6 @@ void PlaylistSession::redo()
 {
     if (!m_history.canRedo())
         return;
-    m_history.redo();
+    runEdit([&] { m_history.redo(); });
     followHistory();
 }

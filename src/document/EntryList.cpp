@@ -86,6 +86,13 @@ void EntryList::replaceAll(EntryStore &&entries)
     });
 }
 
+EntryStore EntryList::takeAll()
+{
+    EntryStore taken;
+    resetContents([&] { std::swap(taken, m_store); });
+    return taken;
+}
+
 template <typename Change>
 void EntryList::resetContents(Change change)
 {
@@ -104,25 +111,33 @@ void EntryList::resetContents(Change change)
         emit currentChanged(m_current);
 }
 
-void EntryList::reorder(const QVector<int> &order)
+void EntryList::reorder(const QVector<int> &order, const RebuildProgress &progress)
 {
     Q_ASSERT(order.size() == count());
-    rebuildFrom(order);
+    rebuildFrom(order.size(), [&](qsizetype k) { return order[k]; }, progress);
 }
 
-void EntryList::removeMarked()
+void EntryList::removeMarked(const RebuildProgress &progress)
 {
-    QVector<int> kept;
-    kept.reserve(count() - m_markedCount);
-    for (int i = 0; i < count(); ++i) {
-        if (!m_store.isMarked(i))
-            kept.append(i);
-    }
-    rebuildFrom(kept);
+    // The kept entries are found by walking the marks along with the
+    // places asked for, which come in order: no list of places is made.
+    int next = 0;
+    rebuildFrom(
+        count() - m_markedCount,
+        [&](qsizetype k) {
+            if (k == 0)
+                next = 0;
+            while (m_store.isMarked(next))
+                ++next;
+            return next++;
+        },
+        progress);
 }
 
-void EntryList::removeMarked(EntryStore &removed)
+void EntryList::removeMarked(EntryStore &removed, const RebuildProgress &progress)
 {
+    // The removed entries are gathered first; should the rebuild then fail,
+    // they are let go and the list is as it was.
     EntryStore taken;
     taken.shareNotesOf(m_store);
     qsizetype bytes = 0;
@@ -135,13 +150,15 @@ void EntryList::removeMarked(EntryStore &removed)
         if (m_store.isMarked(i))
             taken.appendFrom(m_store, i);
     }
-    removeMarked();
+    removeMarked(progress);
     removed = std::move(taken);
 }
 
-void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &places)
+void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &places, const RebuildProgress &progress)
 {
     Q_ASSERT(places.size() == count() + removed.count());
+    constexpr qsizetype kStep = 1 << 16;
+    const qsizetype size = places.size();
     EntryStore rebuilt;
     rebuilt.shareNotesOf(m_store);
     qsizetype bytes = 0;
@@ -149,38 +166,41 @@ void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &place
         bytes += EntryStore::bytesNeeded(m_store.view(i));
     for (int i = 0; i < removed.count(); ++i)
         bytes += EntryStore::bytesNeeded(removed.view(i));
-    rebuilt.reserveFor(places.size(), bytes);
+    rebuilt.reserveFor(size, bytes);
     int nextKept = 0;
     int nextRemoved = 0;
-    for (qsizetype p = 0; p < places.size(); ++p) {
+    for (qsizetype p = 0; p < size; ++p) {
         if (places.testBit(p))
             rebuilt.appendFrom(removed, nextRemoved++);
         else
             rebuilt.appendFrom(m_store, nextKept++);
+        if (progress && p % kStep == kStep - 1)
+            progress(p + 1, size);
     }
     replaceAll(std::move(rebuilt));
 }
 
-EntryStore EntryList::takeAll()
+template <typename RowAt>
+void EntryList::rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &progress)
 {
-    EntryStore all;
-    resetContents([&] {
-        all = std::move(m_store);
-        m_store = EntryStore();
-    });
-    return all;
-}
-
-void EntryList::rebuildFrom(const QVector<int> &rows)
-{
+    // Progress is told every so many entries, twice over the list: once
+    // while the room is counted, once while the texts are copied.
+    constexpr qsizetype kStep = 1 << 16;
+    const qint64 total = 2 * qint64(size);
     EntryStore rebuilt;
     rebuilt.shareNotesOf(m_store);
     qsizetype bytes = 0;
-    for (const int from : rows)
-        bytes += EntryStore::bytesNeeded(m_store.view(from));
-    rebuilt.reserveFor(rows.size(), bytes);
-    for (const int from : rows)
-        rebuilt.appendFrom(m_store, from);
+    for (qsizetype k = 0; k < size; ++k) {
+        bytes += EntryStore::bytesNeeded(m_store.view(rowAt(k)));
+        if (progress && k % kStep == kStep - 1)
+            progress(k + 1, total);
+    }
+    rebuilt.reserveFor(size, bytes);
+    for (qsizetype k = 0; k < size; ++k) {
+        rebuilt.appendFrom(m_store, rowAt(k));
+        if (progress && k % kStep == kStep - 1)
+            progress(size + k + 1, total);
+    }
     replaceAll(std::move(rebuilt));
 }
 

@@ -9,6 +9,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
+// Told now and then how far a rebuild of a long list has come: done of
+// total entries.
+using RebuildProgress = std::function<void(qint64 done, qint64 total)>;
+
 // The entries of a playlist in order, each with its selected mark, and the
 // one entry that holds the focus mark (the current entry).
 //
@@ -95,25 +101,33 @@ public:
     // range.
     void appendAll(const QStringList &texts);
     // Replaces every entry with those of entries, which is left empty; no
-    // entry is current. Views are told once.
+    // entry is current. Views are told once. Needs no memory.
     void replaceAll(EntryStore &&entries);
+    // Hands every entry, with its mark, over to the caller and leaves the
+    // list empty, with no entry current. Views are told once. Needs no
+    // memory and copies nothing.
+    EntryStore takeAll();
     // Puts the entries in another order: the entry now at order[p] comes to
     // place p, for every place, each entry once. The marks and the current
     // entry go. Views are told once.
-    void reorder(const QVector<int> &order);
+    //
+    // This and removeMarked() build the new list beside the old one and
+    // then put it in its place: when memory runs out they throw
+    // std::bad_alloc and the list, its marks and its current entry stay as
+    // they were.
+    void reorder(const QVector<int> &order, const RebuildProgress &progress = {});
     // Drops every marked entry in one rebuild: the others keep their order,
     // none is marked or current. Views are told once.
-    void removeMarked();
+    void removeMarked(const RebuildProgress &progress = {});
     // As removeMarked(), and the removed entries, in order, with all that
-    // was said of them, go to removed.
-    void removeMarked(EntryStore &removed);
+    // was said of them, go to removed. All or nothing, as removeMarked().
+    void removeMarked(EntryStore &removed, const RebuildProgress &progress = {});
     // Puts removed entries back: the list's places are those set in
     // places, whose size is the count of the list to be; the removed
     // entries take the set places in order, the list's own the others.
-    // None is marked or current. Views are told once.
-    void restoreRemoved(const EntryStore &removed, const QBitArray &places);
-    // Empties the list and hands over all it held.
-    EntryStore takeAll();
+    // None is marked or current. Views are told once. All or nothing, as
+    // reorder().
+    void restoreRemoved(const EntryStore &removed, const QBitArray &places, const RebuildProgress &progress = {});
 
 signals:
     void currentChanged(int current);
@@ -127,9 +141,10 @@ private:
     template <typename Change>
     void resetContents(Change change);
     void notifyRows(int first, int last);
-    // Makes the entries at rows, in that order, the whole list, by one
-    // replaceAll().
-    void rebuildFrom(const QVector<int> &rows);
+    // Makes the entries at the places rowAt(0) to rowAt(size - 1), in that
+    // order, the whole list, by one replaceAll().
+    template <typename RowAt>
+    void rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &progress);
 
     EntryStore m_store;
     int m_markedCount = 0;

@@ -38,6 +38,12 @@ public:
     EntryStore &operator=(EntryStore &&other) noexcept;
 
     int count() const { return int(m_flags.size()); }
+    // The memory the store holds, in bytes, room not yet used included.
+    qint64 bytes() const
+    {
+        return qint64(m_bytes.capacity()) + qint64(m_ends.capacity()) * qint64(sizeof(qint64))
+               + qint64(m_flags.capacity());
+    }
 
     // The text of entry i, where it lies: valid until the store changes.
     EntryText view(int i) const

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -22,8 +23,16 @@ bool saveEntries(const QString &path, const PlaylistEntrySource &entries, QStrin
         return false;
     }
     const PlaylistFormat &format = PlaylistFormat::forPath(path);
-    return SafeFileSave::save(
-        path, [&](QIODevice &file) { return format.write(file, entries); }, reason);
+    // The bytes are made a piece at a time as they are written; should
+    // even a piece find no memory, the save fails like a failing disk does,
+    // and the file that was there stays (see SafeFileSave).
+    try {
+        return SafeFileSave::save(
+            path, [&](QIODevice &file) { return format.write(file, entries); }, reason);
+    } catch (const std::bad_alloc &) {
+        reason = QStringLiteral("Not enough memory");
+        return false;
+    }
 }
 
 // Opens the playlist for reading. Only plain files are opened: a pipe or a

@@ -1,6 +1,5 @@
 #include "platform/SafeFileSave.h"
 
-#include <QBuffer>
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -263,19 +262,79 @@ private:
     int m_fd;
 };
 
+// The writer wrote other bytes the second time than the first.
+QString changedWhileSavedReason()
+{
+    return QStringLiteral("The playlist changed while it was saved.");
+}
+
+// Counts the bytes written to it and keeps none: how long the new contents
+// are, found before the file is touched.
+class ByteCounter : public QIODevice {
+public:
+    ByteCounter() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    qint64 count() const { return m_count; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *, qint64 size) override
+    {
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+// Writes into a file from its start, each piece as the writer hands it
+// over, and never past the room reserved for the new contents.
+class InPlaceWriter : public QIODevice {
+public:
+    InPlaceWriter(int fd, off_t room) : m_fd(fd), m_room(room) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    off_t written() const { return m_written; }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (size > m_room - m_written) {
+            setErrorString(changedWhileSavedReason());
+            return -1;
+        }
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t written =
+                ::pwrite(m_fd, data + done, static_cast<size_t>(size - done), m_written + static_cast<off_t>(done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                setErrorString(systemReason(written < 0 ? errno : EIO));
+                return -1;
+            }
+            done += written;
+        }
+        m_written += static_cast<off_t>(size);
+        return size;
+    }
+
+private:
+    int m_fd;
+    off_t m_room;
+    off_t m_written = 0;
+};
+
 // Writes the file itself, for a folder that allows no temporary file. The
-// old bytes are overwritten only once the new ones are all made and the
-// file has room for them.
+// writer runs twice: first to count the new bytes, so that the file has
+// room for them before its first old byte is overwritten, then to write
+// them, a piece at a time, so that the save needs memory for a piece and
+// not for the whole file.
 bool writeInPlace(const QByteArray &target, const SafeFileSave::Writer &writer, QString &reason)
 {
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        if (!writer(buffer)) {
-            reason = buffer.errorString();
-            return false;
-        }
+    ByteCounter counter;
+    if (!writer(counter)) {
+        reason = counter.errorString();
+        return false;
     }
 
     // Not truncated on opening: the old bytes stay until the room is there.
@@ -296,7 +355,7 @@ bool writeInPlace(const QByteArray &target, const SafeFileSave::Writer &writer, 
         return false;
     }
 
-    const off_t size = static_cast<off_t>(bytes.size());
+    const off_t size = static_cast<off_t>(counter.count());
     if (size > 0) {
         if (const int error = reserveRoom(file.get(), size)) {
             // Some file systems keep the part they could reserve, and the
@@ -312,16 +371,14 @@ bool writeInPlace(const QByteArray &target, const SafeFileSave::Writer &writer, 
             return false;
         }
     }
-    off_t done = 0;
-    while (done < size) {
-        const ssize_t written = ::pwrite(file.get(), bytes.constData() + done, static_cast<size_t>(size - done), done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            reason = systemReason(written < 0 ? errno : EIO);
-            return false;
-        }
-        done += written;
+    InPlaceWriter device(file.get(), size);
+    if (!writer(device)) {
+        reason = device.errorString();
+        return false;
+    }
+    if (device.written() != size) {
+        reason = changedWhileSavedReason();
+        return false;
     }
     if (::ftruncate(file.get(), size) != 0 || ::fsync(file.get()) != 0) {
         reason = systemReason(errno);

@@ -22,18 +22,21 @@ class QIODevice;
 //
 // Where the folder allows no new file, or has the sticky bit and neither it
 // nor the file is the user's (so the file may not be replaced), but the file
-// itself may be written, the file is written in place: the new contents are made in memory first
-// and the room for them is reserved in the file before its first byte is
-// overwritten, so that a full disk or a file-size limit fails the save with
-// the old bytes untouched. (Only a failing disk part of the way through can
-// still leave a mix.) Where the file system cannot reserve room, such a save
-// fails instead.
+// itself may be written, the file is written in place: the new contents are
+// counted first and the room for them is reserved in the file before its
+// first byte is overwritten, so that a full disk or a file-size limit fails
+// the save with the old bytes untouched. They are then written as they are
+// made, a piece at a time, so such a save needs memory for a piece, not for
+// the whole file. (Only a failing disk part of the way through can still
+// leave a mix.) Where the file system cannot reserve room, such a save fails
+// instead.
 //
 // On systems other than Unix, only the temporary file is used.
 namespace SafeFileSave {
 
 // Writes the new contents into the device; false when a write failed (the
-// device then tells why).
+// device then tells why). It may be called twice for one save, and writes
+// the same bytes each time.
 using Writer = std::function<bool(QIODevice &device)>;
 
 // True when the file at path holds what writer wrote. Otherwise false, with

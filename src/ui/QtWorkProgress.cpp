@@ -3,6 +3,7 @@
 #include "platform/AppInfo.h"
 #include "ui/DialogPlacement.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QProgressDialog>
 
@@ -12,10 +13,19 @@ namespace {
 // and clear of the int range whatever the sizes are.
 constexpr int kSteps = 1000;
 
-// Stands over the middle of the program's window.
+// Stands over the middle of the program's window. For work that may not
+// stop, neither Esc nor the window manager's close closes it: it stays, and
+// keeps the rest of the program from taking input, until the work is over.
 class CentredProgressDialog : public QProgressDialog {
 public:
     using QProgressDialog::QProgressDialog;
+    void setStoppable(bool stoppable) { m_stoppable = stoppable; }
+
+    void reject() override
+    {
+        if (m_stoppable)
+            QProgressDialog::reject();
+    }
 
 protected:
     void showEvent(QShowEvent *event) override
@@ -23,6 +33,16 @@ protected:
         QProgressDialog::showEvent(event);
         centreOverOwner(*this);
     }
+    void closeEvent(QCloseEvent *event) override
+    {
+        if (m_stoppable)
+            QProgressDialog::closeEvent(event);
+        else
+            event->ignore();
+    }
+
+private:
+    bool m_stoppable = true;
 };
 
 } // namespace
@@ -44,10 +64,11 @@ QProgressDialog *QtWorkProgress::dialog() const
     return m_dialog;
 }
 
-void QtWorkProgress::begin(const QString &label)
+void QtWorkProgress::begin(const QString &label, Stopping stopping)
 {
     end();
     m_label = label;
+    m_stopping = stopping;
     m_running = true;
     m_stopped = false;
     m_timer.start();
@@ -87,8 +108,14 @@ void QtWorkProgress::end()
 
 void QtWorkProgress::show()
 {
-    m_dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    auto *dialog = new CentredProgressDialog(m_label, QStringLiteral("Cancel"), 0, kSteps, m_parent);
+    dialog->setStoppable(m_stopping == Stopping::Offered);
+    m_dialog = dialog;
     m_dialog->setWindowTitle(AppInfo::title());
+    if (m_stopping == Stopping::NotOffered) {
+        m_dialog->setCancelButton(nullptr);
+        m_dialog->setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
     // The list may not change under the work: nothing else takes input
     // while it runs.
     m_dialog->setWindowModality(Qt::ApplicationModal);

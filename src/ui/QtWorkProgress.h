@@ -10,8 +10,9 @@
 class QProgressDialog;
 class QWidget;
 
-// Progress of long work in a QProgressDialog with a Cancel button, modal to
-// the whole program so that nothing else changes while the work runs.
+// Progress of long work in a QProgressDialog with a Cancel button (none for
+// work that may not stop halfway), modal to the whole program so that
+// nothing else changes while the work runs.
 //
 // The dialog shows only once the work has run for kShowAfterMs; until then
 // advance() costs a clock reading and nothing else. Once it shows, every
@@ -27,7 +28,7 @@ public:
     explicit QtWorkProgress(QWidget *parent, Clock elapsedSinceBegin = {});
     ~QtWorkProgress() override;
 
-    void begin(const QString &label) override;
+    void begin(const QString &label, Stopping stopping = Stopping::Offered) override;
     bool advance(qint64 done, qint64 total) override;
     void end() override;
 
@@ -41,6 +42,7 @@ private:
     Clock m_clock;
     QElapsedTimer m_timer;
     QString m_label;
+    Stopping m_stopping = Stopping::Offered;
     bool m_running = false;
     bool m_stopped = false;
     QPointer<QProgressDialog> m_dialog;

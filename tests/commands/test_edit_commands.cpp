@@ -78,6 +78,8 @@ private slots:
     void clearEmptiesTheListWithoutTouchingOtherState();
     void dropOfALargeFolderShowsProgressAndCanBeStopped_data();
     void dropOfALargeFolderShowsProgressAndCanBeStopped();
+    void editOfAHugeListShowsProgressThatCannotStopIt_data();
+    void editOfAHugeListShowsProgressThatCannotStopIt();
     void searchTellsOfFilesLeftOutOnceItIsDone();
 };
 
@@ -237,5 +239,83 @@ void TestEditCommands::dropOfALargeFolderShowsProgressAndCanBeStopped()
     QCOMPARE(edit.list.count(), 1);
     QVERIFY(!edit.state.modified);
     QVERIFY(!edit.session.history().canUndo());
+    QCOMPARE(edit.messages.asked.size(), 0);
+}
+
+void TestEditCommands::editOfAHugeListShowsProgressThatCannotStopIt_data()
+{
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<QStringList>("before"); // not watched
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("countAfter");
+    QTest::addColumn<bool>("advances"); // whether it rebuilds the list
+
+    // Every other entry marked.
+    constexpr int kHuge = 200000;
+    QTest::newRow("Up") << kHuge << QStringList{} << "Up" << kHuge << true;
+    QTest::newRow("Down") << kHuge << QStringList{} << "Down" << kHuge << true;
+    QTest::newRow("Remove") << kHuge << QStringList{} << "Remove" << kHuge / 2 << true;
+    QTest::newRow("undo of Remove") << kHuge << QStringList{"Remove"} << "Undo" << kHuge << true;
+    QTest::newRow("redo of Up") << kHuge << QStringList{"Up", "Undo"} << "Redo" << kHuge << true;
+    // Clear hands the entries over at once: nothing to tell on the way.
+    QTest::newRow("Clear") << kHuge << QStringList{} << "Clear" << 0 << false;
+    // A list this short is rebuilt well within the half second.
+    QTest::newRow("Up of a short list") << 1000 << QStringList{} << "Up" << 1000 << false;
+}
+
+void TestEditCommands::editOfAHugeListShowsProgressThatCannotStopIt()
+{
+    QFETCH(int, entries);
+    QFETCH(QStringList, before);
+    QFETCH(QString, command);
+    QFETCH(int, countAfter);
+    QFETCH(bool, advances);
+    Edit edit;
+    {
+        QStringList texts;
+        for (int i = 0; i < entries; ++i)
+            texts << QStringLiteral("/music/%1.mp3").arg(i);
+        EntryListBatch batch(edit.list);
+        edit.list.appendAll(texts);
+        for (int i = 1; i < entries; i += 2)
+            edit.list.setMarked(i, true);
+    }
+    edit.state.listEmpty = false;
+    for (const QString &step : before) {
+        if (step == QLatin1String("Undo"))
+            edit.session.undo();
+        else
+            edit.run(step);
+    }
+    edit.progress.begun.clear();
+    edit.progress.stoppable.clear();
+    edit.progress.advances.clear();
+    edit.progress.ended = 0;
+    // The user asks to stop at once; the edit goes on to its end.
+    edit.progress.stopAt = 1;
+
+    if (command == QLatin1String("Undo"))
+        edit.session.undo();
+    else if (command == QLatin1String("Redo"))
+        edit.session.redo();
+    else
+        edit.run(command);
+
+    QCOMPARE(edit.list.count(), countAfter);
+    if (entries < 65536) {
+        QVERIFY(edit.progress.begun.isEmpty());
+        return;
+    }
+    QCOMPARE(edit.progress.begun, QStringList{QStringLiteral("Changing the playlist...")});
+    QCOMPARE(edit.progress.stoppable, QList<bool>{false});
+    QCOMPARE(edit.progress.ended, 1);
+    QCOMPARE(!edit.progress.advances.isEmpty(), advances);
+    // Forward only, within the total.
+    for (int i = 0; i < edit.progress.advances.size(); ++i) {
+        const auto [done, total] = edit.progress.advances[i];
+        QVERIFY(done > 0 && done <= total);
+        if (i > 0)
+            QVERIFY(done > edit.progress.advances[i - 1].first);
+    }
     QCOMPARE(edit.messages.asked.size(), 0);
 }

@@ -98,7 +98,13 @@ public:
     // Runs at each advance, to observe the program while the work runs.
     std::function<void()> onAdvance;
 
-    void begin(const QString &label) override { begun << label; }
+    // Per begun work, whether the user was offered to stop it.
+    QList<bool> stoppable;
+    void begin(const QString &label, Stopping stopping) override
+    {
+        begun << label;
+        stoppable << (stopping == Stopping::Offered);
+    }
     bool advance(qint64 done, qint64 total) override
     {
         advances.append({done, total});

@@ -21,6 +21,7 @@ private slots:
     void longWorkShowsHowFarItCame();
     void cancelStopsTheWork_data();
     void cancelStopsTheWork();
+    void workThatCannotStopOffersNoCancel();
     void finishedWorkEndsAtTheWhole_data();
     void finishedWorkEndsAtTheWhole();
     void standsOverTheWindowOnScreen();
@@ -124,6 +125,33 @@ void TestWorkProgress::cancelStopsTheWork()
     m_now = QtWorkProgress::kShowAfterMs;
     QVERIFY(m_progress.advance(2, 0));
     QVERIFY(m_progress.dialog());
+    m_progress.end();
+}
+
+void TestWorkProgress::workThatCannotStopOffersNoCancel()
+{
+    m_progress.begin(QStringLiteral("Moving"), WorkProgress::Stopping::NotOffered);
+    m_now = QtWorkProgress::kShowAfterMs + 1;
+    QVERIFY(m_progress.advance(1, 4));
+    QProgressDialog *dialog = m_progress.dialog();
+    QVERIFY(dialog);
+    QVERIFY(!dialog->findChild<QPushButton *>());
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowCloseButtonHint));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    // Neither Esc nor a close stops the work or takes the dialog away.
+    QTest::keyClick(dialog, Qt::Key_Escape);
+    QVERIFY(m_progress.advance(2, 4));
+    QVERIFY(dialog->close() == false);
+    QVERIFY(m_progress.advance(3, 4));
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(m_progress.dialog(), dialog);
+    m_progress.end();
+    QVERIFY(!m_progress.dialog());
+
+    // The next work may be stopped again.
+    m_progress.begin(QStringLiteral("Reading"));
+    QVERIFY(m_progress.advance(1, 0));
+    QVERIFY(m_progress.dialog()->findChild<QPushButton *>());
     m_progress.end();
 }
 
