@@ -105,8 +105,10 @@ void MediaPlayerWidget::buildControls()
     QFont small = m_time->font();
     small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.0));
     m_time->setFont(small);
-    // A long error message must not push the other controls out of view.
+    // A long error message must not push the other controls out of view;
+    // the time itself is never cut short for the title beside it.
     m_time->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_time->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("00:00 / 00:00")));
     m_time->setAlignment(Qt::AlignCenter);
 
     m_volume = new QSlider(Qt::Horizontal, this);
@@ -118,7 +120,7 @@ void MediaPlayerWidget::buildControls()
 
     row->addWidget(m_playPause);
     row->addWidget(m_stop);
-    row->addWidget(m_title, 2);
+    row->addWidget(m_title, 1);
     row->addWidget(m_time, 1);
     row->addWidget(m_mute);
     row->addWidget(m_volume);
