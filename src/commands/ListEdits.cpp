@@ -164,13 +164,39 @@ void AppendEntries::redoEntries()
         keepMarksAfter();
 }
 
-RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, state.listEmpty)
+RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state)
+    : ListEdit(list, state, state.listEmpty),
+      m_removed(m_marksBefore),
+      m_document(state),
+      m_playIndexBefore(state.playIndex),
+      m_playIndexAfter(state.playIndex)
 {
+}
+
+RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state, const QVector<int> &rows)
+    : ListEdit(list, state, state.listEmpty),
+      m_removed(list.count()),
+      m_byRows(true),
+      m_document(state),
+      m_playIndexBefore(state.playIndex)
+{
+    for (const int row : rows)
+        m_removed.setBit(row);
+    // The entry playing moves up by the entries removed above it; when it
+    // goes itself, the end of the item it was playing goes on to the entry
+    // that followed it.
+    int removedAbove = 0;
+    for (int i = 0; i < m_playIndexBefore && i < m_removed.size(); ++i)
+        removedAbove += m_removed.testBit(i) ? 1 : 0;
+    const bool playingGoes = m_playIndexBefore >= 0 && m_playIndexBefore < m_removed.size()
+                             && m_removed.testBit(m_playIndexBefore);
+    m_playIndexAfter = m_playIndexBefore - removedAbove - (playingGoes ? 1 : 0);
 }
 
 qint64 RemoveEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_removedText.capacity()) * qint64(sizeof(QChar))
+    return sizeof(*this) + bytesOf(m_marksBefore) + (m_byRows ? bytesOf(m_removed) : 0)
+           + qint64(m_removedText.capacity()) * qint64(sizeof(QChar))
            + qint64(m_removedEnds.capacity()) * qint64(sizeof(qsizetype));
 }
 
@@ -184,7 +210,7 @@ void RemoveEntries::undoEntries()
     int nextKept = 0;
     int nextRemoved = 0;
     for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i)) {
+        if (!m_removed.testBit(i)) {
             texts.append(kept[nextKept++]);
             continue;
         }
@@ -197,6 +223,8 @@ void RemoveEntries::undoEntries()
     m_list.clear();
     m_list.appendAll(texts);
     setMarks(m_list, m_marksBefore);
+    if (m_byRows)
+        m_document.playIndex = m_playIndexBefore;
 }
 
 void RemoveEntries::redoEntries()
@@ -206,7 +234,7 @@ void RemoveEntries::redoEntries()
     qsizetype size = 0;
     int removed = 0;
     for (int i = 0; i < n; ++i) {
-        if (m_marksBefore.testBit(i)) {
+        if (m_removed.testBit(i)) {
             size += m_list.textView(i).size();
             ++removed;
         }
@@ -216,7 +244,7 @@ void RemoveEntries::redoEntries()
     m_removedEnds.clear();
     m_removedEnds.reserve(removed);
     for (int i = 0; i < n; ++i) {
-        if (!m_marksBefore.testBit(i))
+        if (!m_removed.testBit(i))
             continue;
         const EntryText text = m_list.textView(i);
         if (text.isLatin1())
@@ -225,8 +253,97 @@ void RemoveEntries::redoEntries()
             m_removedText.append(text.utf16());
         m_removedEnds.append(m_removedText.size());
     }
-    setMarks(m_list, m_marksBefore);
+    setMarks(m_list, m_removed);
     m_list.removeMarked();
+    if (!m_byRows)
+        return;
+    m_document.playIndex = m_playIndexAfter;
+    // The entries that stay keep their marks.
+    int to = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_removed.testBit(i))
+            continue;
+        if (m_marksBefore.testBit(i))
+            m_list.setMarked(to, true);
+        ++to;
+    }
+}
+
+ReorderEntries::ReorderEntries(EntryList &list, DocumentState &state, QVector<int> order)
+    : ListEdit(list, state, state.listEmpty),
+      m_order(std::move(order)),
+      m_document(state),
+      m_playIndexBefore(state.playIndex),
+      m_playIndexAfter(state.playIndex)
+{
+    Q_ASSERT(m_order.size() == list.count());
+    for (int p = 0; p < m_order.size(); ++p) {
+        if (m_order[p] == m_playIndexBefore)
+            m_playIndexAfter = p;
+    }
+}
+
+qint64 ReorderEntries::bytes() const
+{
+    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_order.capacity()) * qint64(sizeof(int));
+}
+
+void ReorderEntries::undoEntries()
+{
+    Q_ASSERT(m_order.size() == m_list.count());
+    QVector<int> back(m_order.size());
+    for (int p = 0; p < m_order.size(); ++p)
+        back[m_order[p]] = p;
+    m_list.reorder(back);
+    setMarks(m_list, m_marksBefore);
+    m_document.playIndex = m_playIndexBefore;
+}
+
+void ReorderEntries::redoEntries()
+{
+    Q_ASSERT(m_order.size() == m_list.count());
+    QBitArray marks(m_order.size());
+    for (int p = 0; p < m_order.size(); ++p) {
+        if (m_marksBefore.testBit(m_order[p]))
+            marks.setBit(p);
+    }
+    m_list.reorder(m_order);
+    setMarks(m_list, marks);
+    m_document.playIndex = m_playIndexAfter;
+}
+
+RewriteEntries::RewriteEntries(EntryList &list, DocumentState &state, QVector<int> rows, QStringList texts)
+    : ListEdit(list, state, state.listEmpty), m_rows(std::move(rows)), m_texts(std::move(texts))
+{
+    Q_ASSERT(m_rows.size() == m_texts.size());
+}
+
+qint64 RewriteEntries::bytes() const
+{
+    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_rows.capacity()) * qint64(sizeof(int))
+           + bytesOf(m_texts);
+}
+
+void RewriteEntries::swapTexts()
+{
+    QStringList replaced;
+    replaced.reserve(m_texts.size());
+    for (const int row : std::as_const(m_rows))
+        replaced.append(m_list.text(row));
+    m_list.rewrite(m_rows, m_texts);
+    m_texts = std::move(replaced);
+}
+
+void RewriteEntries::undoEntries()
+{
+    swapTexts();
+    setMarks(m_list, m_marksBefore);
+}
+
+void RewriteEntries::redoEntries()
+{
+    swapTexts();
+    setMarks(m_list, m_marksBefore);
 }
 
 ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, true)

@@ -4,6 +4,7 @@
 #include "formats/EntryText.h"
 
 #include <QAbstractListModel>
+#include <QBitArray>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -31,6 +32,9 @@ public:
     static constexpr int MarkedRole = Qt::UserRole + 1;
     // The data role that tells whether an entry is the current entry.
     static constexpr int CurrentRole = Qt::UserRole + 2;
+    // The data role that tells whether an entry was last found to name no
+    // existing file (a bool).
+    static constexpr int MissingRole = Qt::UserRole + 3;
 
     explicit EntryList(QObject *parent = nullptr);
 
@@ -63,6 +67,15 @@ public:
     // Unmarks every entry.
     void unmarkAll();
 
+    // Whether the entry was last found to name no existing file. The
+    // finding is kept apart from the marks and is only what a check last
+    // reported: it moves with its entry when the list is reordered or
+    // filtered, and is gone for entries whose text changed, until the next
+    // check. Views are told of the rows whose finding changes.
+    bool isMissing(int index) const;
+    // The findings for the entries from first on, one bit each.
+    void setMissing(int first, const QBitArray &missing);
+
     // Between beginBatch() and endBatch() the list tells attached views
     // nothing; endBatch() tells them once that everything may have changed.
     // The contents and marks behave exactly as without a batch. Batches may
@@ -90,6 +103,10 @@ public:
     // Drops every marked entry in one rebuild: the others keep their order,
     // none is marked or current. Views are told once.
     void removeMarked();
+    // Gives the entries at rows the texts, in one rebuild: the other
+    // entries, every mark and the current entry stay as they are. Views are
+    // told once.
+    void rewrite(const QVector<int> &rows, const QStringList &texts);
 
 signals:
     void currentChanged(int current);
@@ -107,6 +124,8 @@ private:
     void rebuildFrom(const QVector<int> &rows);
 
     EntryStore m_store;
+    // One bit per entry, or shorter: entries past its end are not missing.
+    QBitArray m_missing;
     int m_markedCount = 0;
     int m_current = -1;
     int m_lastAppended = -1;

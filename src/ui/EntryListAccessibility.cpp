@@ -33,7 +33,12 @@ public:
     {
         if (kind != QAccessible::Name || !isValid())
             return QString();
-        return m_view->entryList()->data(m_view->entryList()->index(m_row), Qt::DisplayRole).toString();
+        const QModelIndex entry = m_view->entryList()->index(m_row);
+        const QString text = entry.data(Qt::DisplayRole).toString();
+        // What the view shows by a greyed text and a warning sign.
+        if (entry.data(EntryList::MissingRole).toBool())
+            return text + QStringLiteral(", missing");
+        return text;
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -161,9 +166,13 @@ private:
         QObject::connect(list, &QAbstractItemModel::rowsMoved, &m_context, rowsChanged);
         // A mark set or cleared: the entry's selected state changed.
         QObject::connect(list, &QAbstractItemModel::dataChanged, &m_context,
-                         [this](const QModelIndex &first, const QModelIndex &last) {
+                         [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                              if (!QAccessible::isActive())
                                  return;
+                             if (roles.contains(EntryList::MissingRole)) {
+                                 tellNamesChanged(first.row(), last.row());
+                                 return;
+                             }
                              if (first.row() != last.row()) {
                                  QAccessibleEvent event(view(), QAccessible::SelectionWithin);
                                  QAccessible::updateAccessibility(&event);
@@ -174,6 +183,18 @@ private:
                              QAccessibleStateChangeEvent event(child(first.row()), changed);
                              QAccessible::updateAccessibility(&event);
                          });
+    }
+
+    // Entries found missing or found again: their names say so. Only
+    // entries a screen reader has asked about are told of.
+    void tellNamesChanged(int first, int last) const
+    {
+        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+            if (it.key() < first || it.key() > last)
+                continue;
+            QAccessibleEvent event(QAccessible::accessibleInterface(it.value()), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 
     void forgetRows() const
