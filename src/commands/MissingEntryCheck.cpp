@@ -33,8 +33,23 @@ MissingEntryCheck::~MissingEntryCheck()
     delete m_worker;
 }
 
+void MissingEntryCheck::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    if (m_enabled) {
+        restart();
+        return;
+    }
+    // Whatever is out is dropped when it comes back.
+    ++m_generation;
+    m_pending = false;
+    m_startSoon.stop();
+}
+
 void MissingEntryCheck::restart()
 {
+    if (!m_enabled)
+        return;
     // Results handed out before now are stale from this moment on, even
     // before the new check starts.
     ++m_generation;
@@ -93,8 +108,8 @@ void MissingEntryCheck::takeFindings(quint64 generation, int first, const QBitAr
     m_inFlight = false;
     if (generation == m_generation)
         m_list.setMissing(first, missing);
-    if (m_pending)
-        return; // the new check starts on its own
+    if (m_pending || !m_enabled)
+        return; // the new check starts on its own, or not at all
     if (generation != m_generation)
         m_nextRow = 0;
     sendNextBatch();

@@ -36,6 +36,9 @@ public:
 
     // Starts the check over, a moment from now.
     void restart();
+    // A check that is not enabled never starts; the findings so far stay.
+    // Enabled at first.
+    void setEnabled(bool enabled);
     // Whether a check is under way or about to start.
     bool isRunning() const { return m_pending || m_inFlight; }
     quint64 generation() const { return m_generation; }
@@ -57,6 +60,7 @@ private:
     quint64 m_generation = 0;
     QString m_folder;
     int m_nextRow = 0;
+    bool m_enabled = true;
     bool m_pending = false;
     // A batch was handed out and has not come back.
     bool m_inFlight = false;

@@ -462,6 +462,19 @@ void TestListRepairCommands::missingEntriesAreMarked()
     for (int i = 0; i < w.list.count(); ++i)
         found += w.list.isMissing(i) ? 'M' : '.';
     QCOMPARE(found, QString("MM.M.M"));
+
+    // Switched off, no check starts and the findings stay; switched on
+    // again, the list is checked afresh.
+    check.setEnabled(false);
+    w.state.currentFile = m_tree.path("list/list.m3u");
+    check.restart();
+    QVERIFY(!check.isRunning());
+    QCoreApplication::processEvents();
+    QVERIFY(w.list.isMissing(0));
+    check.setEnabled(true);
+    QVERIFY(check.isRunning());
+    QTRY_VERIFY(!check.isRunning());
+    QVERIFY(!w.list.isMissing(0));
 }
 
 void TestListRepairCommands::aChangedListIsCheckedAfresh()
