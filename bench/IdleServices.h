@@ -22,6 +22,7 @@ public:
     void setFlags(qint32) override {}
     void ShowOpen() override {}
     void ShowSave() override {}
+    void ShowFolder() override {}
     bool Cancelled() const override { return true; }
     QString FileName() const override { return QString(); }
     QStringList FileNames() const override { return {}; }
@@ -59,4 +60,8 @@ struct IdleSession {
     IdleProgram program;
     PlainTextBox fileName;
     PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, fileName}};
+
+    // The check for missing entries would run beside the work timed, on
+    // the other core; the benchmarks time the list's own work.
+    IdleSession() { session.missingCheck().setEnabled(false); }
 };

@@ -2,6 +2,7 @@
 // 32767 and 1,000,000 entries of the list's own store, each against emptying
 // and refilling the list with the same entries, and each as time at
 // 1,000,000 over time at 32767 (linear gives 30.5; the sorts, N log N, 40.6).
+// The undo steps the menu pushes, done and undone, against the same refill.
 // Beside them, Find Moved Files' listing of a folder of 100,000 files
 // against a bare recursive listing of it.
 //
@@ -16,9 +17,11 @@
 #include "RatioReporter.h"
 
 #include "commands/EntryTexts.h"
+#include "commands/ListEdits.h"
 #include "commands/MovedFiles.h"
 #include "commands/PlaylistOrder.h"
 #include "commands/PlaylistRepair.h"
+#include "document/DocumentState.h"
 #include "document/EntryList.h"
 
 #include <QCoreApplication>
@@ -193,6 +196,68 @@ void BM_SaveAsElsewhere(benchmark::State &state)
         benchmark::DoNotOptimize(entriesRebased(texts, samples->playlistFolder, elsewhere));
 }
 
+// The steps the List menu pushes, done and undone once each, on a list of
+// its own: what a repair costs beyond working it out.
+std::unique_ptr<EntryList> listOf(int n)
+{
+    auto list = std::make_unique<EntryList>();
+    for (int row = 0; row < n; ++row)
+        list->append(EntryText(samples->texts.at(row % kSmall)));
+    return list;
+}
+
+void BM_ReorderStep(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const auto list = listOf(n);
+    DocumentState document;
+    document.listEmpty = false;
+    const QVector<int> order = reversedOrder(n);
+    for (auto _ : state) {
+        ReorderEntries step(*list, document, order);
+        step.redo();
+        step.undo();
+    }
+}
+
+void BM_RewriteStep(benchmark::State &state)
+{
+    // One entry in four rewritten, as making the sample's paths relative
+    // does.
+    const int n = int(state.range(0));
+    const auto list = listOf(n);
+    DocumentState document;
+    document.listEmpty = false;
+    QVector<int> rows;
+    QStringList texts;
+    for (int row = 0; row < n; row += 4) {
+        rows << row;
+        texts << QStringLiteral("../elsewhere/%1.mp3").arg(row);
+    }
+    for (auto _ : state) {
+        RewriteEntries step(*list, document, rows, texts);
+        step.redo();
+        step.undo();
+    }
+}
+
+void BM_RemoveRowsStep(benchmark::State &state)
+{
+    // Every other entry removed, as the sample's missing entries are.
+    const int n = int(state.range(0));
+    const auto list = listOf(n);
+    DocumentState document;
+    document.listEmpty = false;
+    QVector<int> rows;
+    for (int row = 1; row < n; row += 2)
+        rows << row;
+    for (auto _ : state) {
+        RemoveEntries step(*list, document, rows);
+        step.redo();
+        step.undo();
+    }
+}
+
 void BM_IndexFolder(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -232,6 +297,9 @@ BENCHMARK(BM_SortByTitle)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_Reverse)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FindMovedFiles)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveAsElsewhere)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReorderStep)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RewriteStep)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RemoveRowsStep)->Arg(kSmall)->Arg(kLarge)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexFolder)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareListing)->Unit(benchmark::kMillisecond);
 
@@ -258,6 +326,12 @@ int main(int argc, char **argv)
         const bool sort = item.rfind("Sort", 0) == 0;
         ratios.push_back({item + ": time at 1000000 / at 32767" + (sort ? " (N log N 40.6)" : " (linear 30.5)"),
                           name + large, name + small, sort ? 50.0 : 35.0});
+    }
+    // Done and undone: two rebuilds of the list and the marks kept.
+    for (const char *name : {"BM_ReorderStep", "BM_RewriteStep", "BM_RemoveRowsStep"}) {
+        const std::string step = name + 3;
+        ratios.push_back({step + " done and undone / refill (1000000)", name + large, "BM_Refill" + large, 5});
+        ratios.push_back({step + ": time at 1000000 / at 32767 (linear 30.5)", name + large, name + small, 35});
     }
     ratios.push_back({"Refill: time at 1000000 / at 32767 (linear 30.5)", "BM_Refill" + large, "BM_Refill" + small, 35});
     ratios.push_back({"Index a folder of 100000 files / bare QDirIterator listing", "BM_IndexFolder", "BM_BareListing", 2});

@@ -199,38 +199,155 @@ void AppendEntries::redoEntries()
     setMarks(m_list, m_marksAfter);
 }
 
-RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, state.listEmpty)
+RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state)
+    : ListEdit(list, state, state.listEmpty),
+      m_goes(m_marksBefore),
+      m_document(state),
+      m_playIndexBefore(state.playIndex),
+      m_playIndexAfter(state.playIndex)
 {
+}
+
+RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state, const QVector<int> &rows)
+    : ListEdit(list, state, state.listEmpty),
+      m_goes(list.count()),
+      m_byRows(true),
+      m_document(state),
+      m_playIndexBefore(state.playIndex)
+{
+    for (const int row : rows)
+        m_goes.setBit(row);
+    // The entry playing moves up by the entries removed above it; when it
+    // goes itself, the end of the item it was playing goes on to the entry
+    // that followed it.
+    int removedAbove = 0;
+    for (int i = 0; i < m_playIndexBefore && i < m_goes.size(); ++i)
+        removedAbove += m_goes.testBit(i) ? 1 : 0;
+    const bool playingGoes = m_playIndexBefore >= 0 && m_playIndexBefore < m_goes.size()
+                             && m_goes.testBit(m_playIndexBefore);
+    m_playIndexAfter = m_playIndexBefore - removedAbove - (playingGoes ? 1 : 0);
 }
 
 qint64 RemoveEntries::bytes() const
 {
-    return sizeof(*this) + bytesOf(m_marksBefore) + m_removed.bytes();
+    return sizeof(*this) + bytesOf(m_marksBefore) + (m_byRows ? bytesOf(m_goes) : 0) + m_removed.bytes();
 }
 
 void RemoveEntries::undoEntries()
 {
-    Q_ASSERT(m_list.count() + m_removed.count() == m_marksBefore.size());
+    Q_ASSERT(m_list.count() + m_removed.count() == m_goes.size());
     // The whole list is built beside the one shown, then takes its place.
-    m_list.restoreRemoved(m_removed, m_marksBefore, rebuildProgress());
+    m_list.restoreRemoved(m_removed, m_goes, rebuildProgress());
     m_removed = EntryStore();
     setMarks(m_list, m_marksBefore);
+    if (m_byRows)
+        m_document.playIndex = m_playIndexBefore;
 }
 
 void RemoveEntries::redoEntries()
 {
     Q_ASSERT(m_list.count() == m_marksBefore.size());
-    // The entries removed are those marked when the edit was made; the
-    // user may have marked others since an undo. Should the rebuild fail,
-    // the marks of the moment come back.
+    // The entries removed are those marked when the edit was made (or the
+    // rows given); the user may have marked others since an undo. Should the
+    // rebuild fail, the marks of the moment come back.
+    const int n = m_list.count();
     const QBitArray marksNow = marksOf(m_list);
-    setMarks(m_list, m_marksBefore);
+    setMarks(m_list, m_goes);
     try {
         m_list.removeMarked(m_removed, rebuildProgress());
     } catch (...) {
         setMarks(m_list, marksNow);
         throw;
     }
+    if (!m_byRows)
+        return;
+    m_document.playIndex = m_playIndexAfter;
+    // The entries that stay keep their marks.
+    int to = 0;
+    for (int i = 0; i < n; ++i) {
+        if (m_goes.testBit(i))
+            continue;
+        if (m_marksBefore.testBit(i))
+            m_list.setMarked(to, true);
+        ++to;
+    }
+}
+
+ReorderEntries::ReorderEntries(EntryList &list, DocumentState &state, QVector<int> order)
+    : ListEdit(list, state, state.listEmpty),
+      m_order(std::move(order)),
+      m_document(state),
+      m_playIndexBefore(state.playIndex),
+      m_playIndexAfter(state.playIndex)
+{
+    Q_ASSERT(m_order.size() == list.count());
+    for (int p = 0; p < m_order.size(); ++p) {
+        if (m_order[p] == m_playIndexBefore)
+            m_playIndexAfter = p;
+    }
+}
+
+qint64 ReorderEntries::bytes() const
+{
+    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_order.capacity()) * qint64(sizeof(int));
+}
+
+void ReorderEntries::undoEntries()
+{
+    Q_ASSERT(m_order.size() == m_list.count());
+    QVector<int> back(m_order.size());
+    for (int p = 0; p < m_order.size(); ++p)
+        back[m_order[p]] = p;
+    m_list.reorder(back);
+    setMarks(m_list, m_marksBefore);
+    m_document.playIndex = m_playIndexBefore;
+}
+
+void ReorderEntries::redoEntries()
+{
+    Q_ASSERT(m_order.size() == m_list.count());
+    QBitArray marks(m_order.size());
+    for (int p = 0; p < m_order.size(); ++p) {
+        if (m_marksBefore.testBit(m_order[p]))
+            marks.setBit(p);
+    }
+    m_list.reorder(m_order);
+    setMarks(m_list, marks);
+    m_document.playIndex = m_playIndexAfter;
+}
+
+RewriteEntries::RewriteEntries(EntryList &list, DocumentState &state, QVector<int> rows, QStringList texts)
+    : ListEdit(list, state, state.listEmpty), m_rows(std::move(rows)), m_texts(std::move(texts))
+{
+    Q_ASSERT(m_rows.size() == m_texts.size());
+}
+
+qint64 RewriteEntries::bytes() const
+{
+    return sizeof(*this) + bytesOf(m_marksBefore) + qint64(m_rows.capacity()) * qint64(sizeof(int))
+           + bytesOf(m_texts);
+}
+
+void RewriteEntries::swapTexts()
+{
+    QStringList replaced;
+    replaced.reserve(m_texts.size());
+    for (const int row : std::as_const(m_rows))
+        replaced.append(m_list.text(row));
+    m_list.rewrite(m_rows, m_texts);
+    m_texts = std::move(replaced);
+}
+
+void RewriteEntries::undoEntries()
+{
+    swapTexts();
+    setMarks(m_list, m_marksBefore);
+}
+
+void RewriteEntries::redoEntries()
+{
+    swapTexts();
+    setMarks(m_list, m_marksBefore);
 }
 
 ClearEntries::ClearEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, true)

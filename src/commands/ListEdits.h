@@ -124,6 +124,9 @@ private:
 class RemoveEntries : public ListEdit {
 public:
     RemoveEntries(EntryList &list, DocumentState &state);
+    // The entries at rows (in order) go instead, whatever their marks: the
+    // others keep theirs, and the entry playing stays the one playing.
+    RemoveEntries(EntryList &list, DocumentState &state, const QVector<int> &rows);
     qint64 bytes() const override;
 
 protected:
@@ -136,6 +139,54 @@ private:
     // entry of a long list removes thousands; what the playlist said of them
     // is shared with the list, not copied.
     EntryStore m_removed;
+    // The entries that go: the marks before, or the rows given.
+    QBitArray m_goes;
+    bool m_byRows = false;
+    DocumentState &m_document;
+    int m_playIndexBefore;
+    int m_playIndexAfter;
+};
+
+// The whole list in another order, as EntryList::reorder takes it: by path,
+// by title, reversed. Marks go with their entries, and the entry playing
+// stays the one playing.
+class ReorderEntries : public ListEdit {
+public:
+    ReorderEntries(EntryList &list, DocumentState &state, QVector<int> order);
+    qint64 bytes() const override;
+
+protected:
+    void undoEntries() override;
+    void redoEntries() override;
+
+private:
+    QVector<int> m_order;
+    DocumentState &m_document;
+    int m_playIndexBefore;
+    int m_playIndexAfter;
+};
+
+// New texts for some entries, in one rebuild: paths made relative or
+// absolute, missing entries pointed at the files found. The entries keep
+// their places and marks.
+class RewriteEntries : public ListEdit {
+public:
+    // texts[k] becomes the text of the entry at rows[k].
+    RewriteEntries(EntryList &list, DocumentState &state, QVector<int> rows, QStringList texts);
+    qint64 bytes() const override;
+
+protected:
+    void undoEntries() override;
+    void redoEntries() override;
+
+private:
+    // Puts m_texts in place and keeps the texts they replace instead.
+    void swapTexts();
+
+    QVector<int> m_rows;
+    // The texts not in the list: the new ones while undone, the old ones
+    // while done.
+    QStringList m_texts;
 };
 
 // Clear: every entry goes, and the list counts as empty. The entries are

@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramControl.h"
 #include "platform/WorkProgress.h"
+#include "playback/EntrySource.h"
 
 #include <QDir>
 
@@ -30,7 +31,8 @@ PlaylistSession::PlaylistSession(const SessionServices &services)
     : m_services(services),
       m_file(m_list),
       m_store(services.store ? *services.store : m_file),
-      m_playback(m_list, m_state, services.player)
+      m_playback(m_list, m_state, services.player),
+      m_missingCheck(m_list, [this] { return entryBaseFolder(m_state); })
 {
     // Whether the list is changed follows the history: a step away from the
     // place last opened or saved changes it, a step back there does not.
@@ -64,12 +66,15 @@ void PlaylistSession::setCurrentFile(const QString &path)
     m_state.currentFile = path;
     m_state.untitled = false;
     m_services.fileNameBox.setText(path);
+    // Relative entries are taken from another folder now.
+    m_missingCheck.restart();
 }
 
 void PlaylistSession::setUntitled()
 {
     m_state.untitled = true;
     m_services.fileNameBox.setText(kUntitled);
+    m_missingCheck.restart();
 }
 
 void PlaylistSession::markChangedWithoutEdit()
@@ -123,7 +128,16 @@ PlaylistSession::SaveOutcome PlaylistSession::saveDocument(bool askForName)
         dialog.ShowSave();
         if (dialog.Cancelled())
             return SaveOutcome::Cancelled;
+        // Written into another folder, relative entries would name other
+        // files, or none: those that name a file are rewritten to name it
+        // from there, as one step of the history. Stopping that work stops
+        // the save.
+        const std::optional<QVector<EntryRewrite>> rebased = entriesRebasedTo(dialog.FileName());
+        if (!rebased)
+            return SaveOutcome::Cancelled;
         setCurrentFile(dialog.FileName());
+        if (!rebased->isEmpty())
+            rewriteEntries(rebased, QString());
     }
     m_state.modified = false;
     const PlaylistFileResult written = m_store.WriteFile(m_state.currentFile);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "commands/MissingEntryCheck.h"
 #include "commands/MovedOrder.h"
+#include "commands/PlaylistRepair.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
@@ -9,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 #include <QUndoStack>
+
+#include <optional>
 
 class FileDialogControl;
 class FolderSearchPrompt;
@@ -61,6 +65,7 @@ public:
     const DocumentState &state() const { return m_state; }
     QUndoStack &history() { return m_history; }
     Playback &playback() { return m_playback; }
+    MissingEntryCheck &missingCheck() { return m_missingCheck; }
 
     // The File menu.
     void newPlaylist();
@@ -91,6 +96,26 @@ public:
     void clear();
     void undo();
     void redo();
+
+    // The List menu: repairs of the whole list. Each is one step of the
+    // history, taken only when it changes the list; one that would change
+    // nothing says so instead. The work on the entries shows its progress,
+    // and when the user stops it nothing has changed.
+    void removeMissing();
+    void removeDuplicates();
+    // Asks for a folder and points each missing entry at the file of its
+    // name found in it or below it (see findMovedFiles), then says how many
+    // entries were pointed at their files, were left for several files that
+    // fit equally well, and were not found.
+    void findMovedFiles();
+    // Only for a list with a file of its own, whose folder the paths are
+    // made relative to (see canMakePathsRelative()).
+    void makePathsRelative();
+    void makePathsAbsolute();
+    void sortByPath();
+    void sortByTitle();
+    void reverseOrder();
+    bool canMakePathsRelative() const { return !m_state.untitled; }
 
     // Files dropped on the list: added as Add adds the chosen ones; a folder
     // stands for its plain files, as the folder search finds them with "*.*".
@@ -152,6 +177,16 @@ private:
     // Appends the files, plays the last one and tells the user of files left
     // out.
     void appendFiles(const QStringList &paths);
+    // The List menu's common ends: an edit that changes the list is pushed,
+    // and a command that would change nothing tells the user so.
+    void tellNothingToDo(const QString &why);
+    void removeRows(const std::optional<QVector<int>> &rows, const QString &nothingToDo);
+    void rewriteEntries(const std::optional<QVector<EntryRewrite>> &rewrites, const QString &nothingToDo);
+    void reorderEntries(const QVector<int> &order);
+    // The rewrites that keep the relative entries naming the same files
+    // once the playlist lies at newPath; nothing when the user stopped the
+    // work.
+    std::optional<QVector<EntryRewrite>> entriesRebasedTo(const QString &newPath);
 
     SessionServices m_services;
     EntryList m_list;
@@ -160,4 +195,7 @@ private:
     PlaylistStore &m_store;
     Playback m_playback;
     QUndoStack m_history;
+    // Marks the entries that name no file, off the window's thread, each
+    // time the list or its folder changes.
+    MissingEntryCheck m_missingCheck;
 };

@@ -59,6 +59,12 @@ void EntryList::removeAt(int index)
     if (m_store.isMarked(index))
         --m_markedCount;
     m_store.removeAt(index);
+    if (index < m_missing.size()) {
+        const qsizetype n = m_missing.size();
+        for (qsizetype i = index; i + 1 < n; ++i)
+            m_missing.setBit(i, m_missing.testBit(i + 1));
+        m_missing.resize(n - 1);
+    }
     if (m_lastAppended >= count())
         m_lastAppended = count() - 1;
     if (!inBatch())
@@ -75,7 +81,10 @@ void EntryList::removeAt(int index)
 
 void EntryList::clear()
 {
-    resetContents([this] { m_store.clear(); });
+    resetContents([this] {
+        m_store.clear();
+        m_missing.clear();
+    });
 }
 
 void EntryList::replaceAll(EntryStore &&entries)
@@ -83,13 +92,17 @@ void EntryList::replaceAll(EntryStore &&entries)
     resetContents([&] {
         m_store = std::move(entries);
         entries.clear();
+        m_missing.clear();
     });
 }
 
 EntryStore EntryList::takeAll()
 {
     EntryStore taken;
-    resetContents([&] { std::swap(taken, m_store); });
+    resetContents([&] {
+        std::swap(taken, m_store);
+        m_missing.clear();
+    });
     return taken;
 }
 
@@ -196,12 +209,87 @@ void EntryList::rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &
             progress(k + 1, total);
     }
     rebuilt.reserveFor(size, bytes);
+    // The findings go with their entries.
+    QBitArray missing;
+    const bool anyMissing = m_missing.count(true) > 0;
+    if (anyMissing)
+        missing.resize(size);
     for (qsizetype k = 0; k < size; ++k) {
-        rebuilt.appendFrom(m_store, rowAt(k));
+        const int from = rowAt(k);
+        rebuilt.appendFrom(m_store, from);
+        if (anyMissing && isMissing(from))
+            missing.setBit(k);
         if (progress && k % kStep == kStep - 1)
             progress(size + k + 1, total);
     }
-    replaceAll(std::move(rebuilt));
+    resetContents([&] {
+        m_store = std::move(rebuilt);
+        m_missing = std::move(missing);
+    });
+}
+
+void EntryList::rewrite(const QVector<int> &rows, const QStringList &texts)
+{
+    Q_ASSERT(rows.size() == texts.size());
+    const int n = count();
+    // The new text of each row, where it has one.
+    QVector<int> rewritten(n, -1);
+    for (qsizetype k = 0; k < rows.size(); ++k) {
+        if (valid(rows[k]))
+            rewritten[rows[k]] = int(k);
+    }
+    EntryStore rebuilt;
+    rebuilt.shareNotesOf(m_store);
+    qsizetype bytes = 0;
+    for (int i = 0; i < n; ++i)
+        bytes += EntryStore::bytesNeeded(rewritten[i] < 0 ? m_store.view(i) : EntryText(texts[rewritten[i]]));
+    rebuilt.reserveFor(n, bytes);
+    for (int i = 0; i < n; ++i) {
+        rebuilt.appendFrom(m_store, i, rewritten[i] < 0 ? m_store.view(i) : EntryText(texts[rewritten[i]]));
+        rebuilt.setMarked(i, m_store.isMarked(i));
+    }
+    // A changed text may name another file: nothing is known of it until
+    // it is checked again.
+    for (int i = 0; i < n && i < m_missing.size(); ++i) {
+        if (rewritten[i] >= 0)
+            m_missing.clearBit(i);
+    }
+    if (!inBatch())
+        beginResetModel();
+    m_store = std::move(rebuilt);
+    if (!inBatch())
+        endResetModel();
+}
+
+bool EntryList::isMissing(int index) const
+{
+    return index >= 0 && index < m_missing.size() && m_missing.testBit(index);
+}
+
+void EntryList::setMissing(int first, const QBitArray &missing)
+{
+    if (first < 0 || missing.isEmpty() || first >= count())
+        return;
+    const int last = std::min(count() - 1, first + int(missing.size()) - 1);
+    if (m_missing.size() < last + 1) {
+        // Nothing to note, and nothing noted there to take back.
+        if (missing.count(true) == 0)
+            return;
+        m_missing.resize(count());
+    }
+    int changedFirst = -1;
+    int changedLast = -1;
+    for (int i = first; i <= last; ++i) {
+        const bool found = missing.testBit(i - first);
+        if (m_missing.testBit(i) == found)
+            continue;
+        m_missing.setBit(i, found);
+        if (changedFirst == -1)
+            changedFirst = i;
+        changedLast = i;
+    }
+    if (changedFirst != -1 && !inBatch())
+        emit dataChanged(index(changedFirst), index(changedLast), {MissingRole});
 }
 
 bool EntryList::isMarked(int index) const
@@ -362,6 +450,8 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
         const int seconds = lengthSeconds(index.row());
         return seconds < 0 ? QVariant() : QVariant(seconds);
     }
+    case MissingRole:
+        return isMissing(index.row());
     default:
         return QVariant();
     }

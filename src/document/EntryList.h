@@ -42,6 +42,9 @@ public:
     static constexpr int TitleRole = Qt::UserRole + 3;
     // The entry's length in whole seconds (an int); no value when not known.
     static constexpr int LengthRole = Qt::UserRole + 4;
+    // The data role that tells whether an entry was last found to name no
+    // existing file (a bool).
+    static constexpr int MissingRole = Qt::UserRole + 5;
 
     explicit EntryList(QObject *parent = nullptr);
 
@@ -82,6 +85,15 @@ public:
     void markRange(int first, int last);
     // Unmarks every entry.
     void unmarkAll();
+
+    // Whether the entry was last found to name no existing file. The
+    // finding is kept apart from the marks and is only what a check last
+    // reported: it moves with its entry when the list is reordered or
+    // filtered, and is gone for entries whose text changed, until the next
+    // check. Views are told of the rows whose finding changes.
+    bool isMissing(int index) const;
+    // The findings for the entries from first on, one bit each.
+    void setMissing(int first, const QBitArray &missing);
 
     // Between beginBatch() and endBatch() the list tells attached views
     // nothing; endBatch() tells them once that everything may have changed.
@@ -128,6 +140,10 @@ public:
     // None is marked or current. Views are told once. All or nothing, as
     // reorder().
     void restoreRemoved(const EntryStore &removed, const QBitArray &places, const RebuildProgress &progress = {});
+    // Gives the entries at rows the texts, in one rebuild: the other
+    // entries, every mark and the current entry stay as they are. Views are
+    // told once. All or nothing, as reorder().
+    void rewrite(const QVector<int> &rows, const QStringList &texts);
 
 signals:
     void currentChanged(int current);
@@ -147,6 +163,8 @@ private:
     void rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &progress);
 
     EntryStore m_store;
+    // One bit per entry, or shorter: entries past its end are not missing.
+    QBitArray m_missing;
     int m_markedCount = 0;
     int m_current = -1;
     int m_lastAppended = -1;

@@ -258,9 +258,9 @@ void EntryStore::shareNotesOf(const EntryStore &from)
     m_notes = from.m_notes;
 }
 
-void EntryStore::appendFrom(const EntryStore &from, int i)
+void EntryStore::appendFrom(const EntryStore &from, int i, EntryText text)
 {
-    append(from.view(i));
+    append(text);
     const qint32 note = from.noteOf(i);
     if (note < 0)
         return;

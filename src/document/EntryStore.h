@@ -38,13 +38,6 @@ public:
     EntryStore &operator=(EntryStore &&other) noexcept;
 
     int count() const { return int(m_flags.size()); }
-    // The memory the store holds, in bytes, room not yet used included.
-    qint64 bytes() const
-    {
-        return qint64(m_bytes.capacity()) + qint64(m_ends.capacity()) * qint64(sizeof(qint64))
-               + qint64(m_flags.capacity());
-    }
-
     // The text of entry i, where it lies: valid until the store changes.
     EntryText view(int i) const
     {
@@ -100,7 +93,10 @@ public:
     // that has no notes yet takes from's, its head and tail with them.
     // Throws std::bad_alloc when memory runs out; the entry may then be
     // there without its notes.
-    void appendFrom(const EntryStore &from, int i);
+    void appendFrom(const EntryStore &from, int i) { appendFrom(from, i, from.view(i)); }
+    // As appendFrom(from, i), with text in place of the entry's own: a path
+    // written anew keeps what the playlist said of its entry.
+    void appendFrom(const EntryStore &from, int i, EntryText text);
     // Makes this store's notes those of from (its head and tail), before
     // entries are appended from it.
     void shareNotesOf(const EntryStore &from);
@@ -120,8 +116,8 @@ public:
     // as they came; the room left over in both is given back.
     void shrinkNotedToFit();
 
-    // The memory the store holds, in bytes; its notes only when no other
-    // store shares them.
+    // The memory the store holds, in bytes, room not yet used included;
+    // its notes only when no other store shares them.
     qint64 bytes() const;
 
     bool isMarked(int i) const { return m_flags[i] & kMarked; }

@@ -17,6 +17,7 @@ public:
         // Icons.
         Critical = 16,
         Exclamation = 48,
+        Information = 64,
     };
     static constexpr int ButtonsMask = 0x0F;
     static constexpr int IconMask = 0x70;

@@ -34,18 +34,22 @@ public:
         if (kind != QAccessible::Name || !isValid())
             return QString();
         // An entry with a title is heard as the row shows it: title, length,
-        // then the entry as written.
+        // then the entry as written; one found missing, with "missing", as
+        // the view shows it by a greyed text and a warning sign.
         const EntryList &list = *m_view->entryList();
         const QModelIndex index = list.index(m_row);
         const QString path = index.data(Qt::DisplayRole).toString();
         const QString title = index.data(EntryList::TitleRole).toString();
-        if (title.isEmpty())
-            return path;
-        QStringList parts{title};
-        const QVariant length = index.data(EntryList::LengthRole);
-        if (length.isValid())
-            parts << EntryList::lengthText(length.toInt());
+        QStringList parts;
+        if (!title.isEmpty()) {
+            parts << title;
+            const QVariant length = index.data(EntryList::LengthRole);
+            if (length.isValid())
+                parts << EntryList::lengthText(length.toInt());
+        }
         parts << path;
+        if (index.data(EntryList::MissingRole).toBool())
+            parts << QStringLiteral("missing");
         return parts.join(QStringLiteral(", "));
     }
     void setText(QAccessible::Text, const QString &) override {}
@@ -174,9 +178,13 @@ private:
         QObject::connect(list, &QAbstractItemModel::rowsMoved, &m_context, rowsChanged);
         // A mark set or cleared: the entry's selected state changed.
         QObject::connect(list, &QAbstractItemModel::dataChanged, &m_context,
-                         [this](const QModelIndex &first, const QModelIndex &last) {
+                         [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                              if (!QAccessible::isActive())
                                  return;
+                             if (roles.contains(EntryList::MissingRole)) {
+                                 tellNamesChanged(first.row(), last.row());
+                                 return;
+                             }
                              if (first.row() != last.row()) {
                                  QAccessibleEvent event(view(), QAccessible::SelectionWithin);
                                  QAccessible::updateAccessibility(&event);
@@ -187,6 +195,18 @@ private:
                              QAccessibleStateChangeEvent event(child(first.row()), changed);
                              QAccessible::updateAccessibility(&event);
                          });
+    }
+
+    // Entries found missing or found again: their names say so. Only
+    // entries a screen reader has asked about are told of.
+    void tellNamesChanged(int first, int last) const
+    {
+        for (auto it = m_rows.constBegin(); it != m_rows.constEnd(); ++it) {
+            if (it.key() < first || it.key() > last)
+                continue;
+            QAccessibleEvent event(QAccessible::accessibleInterface(it.value()), QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 
     void forgetRows() const

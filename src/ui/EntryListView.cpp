@@ -22,6 +22,24 @@ namespace {
 // the list, but which view in which process they come from.
 const QString kMarkedEntriesFormat = QStringLiteral("application/x-quorvale-marked-entries");
 
+// An entry found to name no existing file: its text greyed, as the palette
+// greys disabled text, and a warning sign before it, which keeps its own
+// colours in any palette. A marked entry keeps the highlighted text's colour
+// so that it stays readable on the highlight.
+void showAsMissing(QStyleOptionViewItem *option, const QWidget *view)
+{
+    if (!(option->state & QStyle::State_Selected)) {
+        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::Disabled, QPalette::Text));
+    }
+    const QStyle *style = view ? view->style() : QApplication::style();
+    option->features |= QStyleOptionViewItem::HasDecoration;
+    option->icon = style->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, view);
+    // As high as the text, so a row with the sign is no higher than one
+    // without.
+    const int side = option->fontMetrics.height();
+    option->decorationSize = QSize(side, side);
+}
+
 // Draws an entry as selected when its mark is set, and with a dotted focus
 // frame when it is the current entry of a focused list. The frame is drawn
 // here rather than by the style, which shows it only once a key was pressed
@@ -102,6 +120,8 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (index.data(EntryList::MarkedRole).toBool())
             option->state |= QStyle::State_Selected;
+        if (index.data(EntryList::MissingRole).toBool())
+            showAsMissing(option, qobject_cast<const QWidget *>(parent()));
     }
 };
 

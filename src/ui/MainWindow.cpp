@@ -78,6 +78,14 @@ const Command kCommands[] = {
     {"actionClear", "&Clear", "Ctrl+C", &PlaylistSession::clear},
     {"actionUndo", "U&ndo", "Ctrl+Z", &PlaylistSession::undo},
     {"actionRedo", "R&edo", "Ctrl+Y", &PlaylistSession::redo, "Ctrl+Shift+Z"},
+    {"actionRemoveMissing", "Remove &Missing Entries", nullptr, &PlaylistSession::removeMissing},
+    {"actionRemoveDuplicates", "Remove &Duplicates", nullptr, &PlaylistSession::removeDuplicates},
+    {"actionFindMovedFiles", "&Find Moved Files...", nullptr, &PlaylistSession::findMovedFiles},
+    {"actionMakePathsRelative", "Make Paths &Relative", nullptr, &PlaylistSession::makePathsRelative},
+    {"actionMakePathsAbsolute", "Make Paths &Absolute", nullptr, &PlaylistSession::makePathsAbsolute},
+    {"actionSortByPath", "&Sort by Path", nullptr, &PlaylistSession::sortByPath},
+    {"actionSortByTitle", "Sort by &Title", nullptr, &PlaylistSession::sortByTitle},
+    {"actionReverseOrder", "Re&verse Order", nullptr, &PlaylistSession::reverseOrder},
     {"actionAbout", "&About...", nullptr, nullptr},
 };
 
@@ -94,6 +102,10 @@ const Menu kMenus[] = {
      "&Edit",
      {"actionUp", "actionDown", nullptr, "actionAdd", "actionRemove", nullptr, "actionSearch", "actionClear", nullptr,
       "actionUndo", "actionRedo"}},
+    {"mnuList",
+     "&List",
+     {"actionRemoveMissing", "actionRemoveDuplicates", "actionFindMovedFiles", nullptr, "actionMakePathsRelative",
+      "actionMakePathsAbsolute", nullptr, "actionSortByPath", "actionSortByTitle", "actionReverseOrder"}},
     {"mnuHelp", "&Help", {"actionAbout"}},
 };
 
@@ -320,6 +332,9 @@ void MainWindow::buildActions()
     redo->setEnabled(history.canRedo());
     connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
     connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+
+    // An untitled list has no folder to make paths relative to.
+    action("actionMakePathsRelative")->setEnabled(m_session->canMakePathsRelative());
 }
 
 void MainWindow::buildMenus()
@@ -332,6 +347,13 @@ void MainWindow::buildMenus()
                 menu->addAction(action(item));
             else
                 menu->addSeparator();
+        }
+        if (menu->objectName() == QLatin1String("mnuList")) {
+            // Whether the list has a file of its own is seen as the menu
+            // opens, by mouse or by its access key.
+            connect(menu, &QMenu::aboutToShow, this, [this] {
+                action("actionMakePathsRelative")->setEnabled(m_session->canMakePathsRelative());
+            });
         }
     }
 }

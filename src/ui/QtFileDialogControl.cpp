@@ -131,3 +131,18 @@ void QtFileDialogControl::show(bool saving)
             m_fileNames << QDir::toNativeSeparators(file);
     }
 }
+
+void QtFileDialogControl::ShowFolder()
+{
+    QFileDialog dialog(m_parent);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    m_cancelled = !chosen;
+    if (chosen) {
+        m_fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+        m_fileNames = QStringList{m_fileName};
+    }
+}

@@ -61,6 +61,9 @@ int QtMessageBoxes::MsgBox(const QString &prompt, int style, const QString &titl
     case Exclamation:
         box.setIcon(QMessageBox::Warning);
         break;
+    case Information:
+        box.setIcon(QMessageBox::Information);
+        break;
     default:
         box.setIcon(QMessageBox::NoIcon);
         break;

@@ -114,6 +114,11 @@ public:
         m_log << QStringLiteral("save %1").arg(flagNames(m_flags));
         script.ShowSave();
     }
+    void ShowFolder() override
+    {
+        m_log << QStringLiteral("folder");
+        script.ShowFolder();
+    }
     bool Cancelled() const override { return script.Cancelled(); }
     QString FileName() const override { return script.FileName(); }
     QStringList FileNames() const override { return script.FileNames(); }

@@ -658,6 +658,66 @@ def key_on_splash_opens_nothing(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def press_ok_on_message(program, main, what):
+    message = program.window(lambda w: w[3] == "Quorvale" and w[0] != main[0], what)
+    program.focus(message)
+    program.keys("Return")
+    wait_for(lambda: not [w for w in program.windows() if w[0] == message[0]], 5, what + " to close")
+    program.focus(main)
+
+
+def moved_music_repaired_through_the_list_menu(display):
+    """The music of a playlist moved: Find Moved Files, Remove Duplicates and Remove Missing Entries from the
+    List menu by its access keys repair it, Save writes it, and Undo takes the last repair back."""
+    folder = tempfile.mkdtemp(dir=WORK)
+    os.makedirs(os.path.join(folder, "list"))
+    album = os.path.join(folder, "new", "Artist", "Album")
+    os.makedirs(album)
+    for name in ["a.wav", "b.wav"]:
+        write_wav(os.path.join(album, name), seconds=1.0)
+    playlist = os.path.join(folder, "list", "songs.m3u")
+    entries = [b"../old/Album/a.wav", b"../old/Album/b.wav", b"../old/Album/a.wav", b"../old/Album/nowhere.wav"]
+    with open(playlist, "wb") as out:
+        out.write(b"".join(e + b"\r\n" for e in entries))
+    program, main = started_main_window(display)
+    try:
+        open_playlist(program, main, playlist)
+        program.focus(main)
+        program.keys("alt+l")
+        program.keys("f")  # Find Moved Files...
+        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the folder dialog")
+        program.focus(dialog)
+        program.type(os.path.join(folder, "new"))
+        program.keys("Return")
+        press_ok_on_message(program, main, "the message that counts the moved files")
+        display.screenshot("e2e-moved-files-found")
+        program.keys("alt+l")
+        program.keys("d")  # Remove Duplicates
+        time.sleep(0.3)
+        program.keys("alt+l")
+        program.keys("m")  # Remove Missing Entries
+        time.sleep(0.3)
+        program.keys("ctrl+s")
+        repaired = b"../new/Artist/Album/a.wav\r\n../new/Artist/Album/b.wav\r\n"
+        wait_for(lambda: open(playlist, "rb").read() == repaired, 10, "the repaired playlist to be saved")
+        program.keys("ctrl+z")  # the missing entry comes back
+        time.sleep(0.3)
+        program.keys("ctrl+s")
+        wait_for(lambda: open(playlist, "rb").read() == repaired + b"../old/Album/nowhere.wav\r\n", 10,
+                 "the undone repair to be saved")
+        # Nothing is missing any more but nowhere.wav: the item says so when
+        # nothing is left to find.
+        program.keys("alt+l")
+        program.keys("m")
+        time.sleep(0.3)
+        program.keys("alt+l")
+        program.keys("m")
+        press_ok_on_message(program, main, "the message that no entry names a missing file")
+    finally:
+        program.stop()
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 SCENARIOS = [
     splash_then_main_window,
     key_on_splash_ends_program,
@@ -673,6 +733,7 @@ SCENARIOS = [
     playlist_named_on_the_command_line_plays,
     unreadable_playlist_on_the_command_line_is_told,
     key_on_splash_opens_nothing,
+    moved_music_repaired_through_the_list_menu,
 ]
 
 

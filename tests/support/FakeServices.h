@@ -45,6 +45,7 @@ class ScriptedFileDialog : public FileDialogControl {
 public:
     struct Shown {
         bool save;
+        bool folder;
         QString filter;
         qint32 flags;
     };
@@ -57,14 +58,15 @@ public:
     void setFlags(qint32 flags) override { m_flags = flags; }
     void ShowOpen() override { show(false); }
     void ShowSave() override { show(true); }
+    void ShowFolder() override { show(false, true); }
     bool Cancelled() const override { return m_cancelled; }
     QString FileName() const override { return m_fileName; }
     QStringList FileNames() const override { return m_fileNames; }
 
 private:
-    void show(bool save)
+    void show(bool save, bool folder = false)
     {
-        shown.append({save, m_filter, m_flags});
+        shown.append({save, folder, m_filter, m_flags});
         const QString choice = choices.isEmpty() ? QString() : choices.dequeue();
         m_cancelled = choice.isNull();
         if (!m_cancelled) {

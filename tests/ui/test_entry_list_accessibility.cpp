@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBitArray>
+#include <QImage>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -46,6 +48,7 @@ private slots:
     void entriesTellTheirMarksAndFocus();
     void theStatesFollowTheList();
     void titledEntriesAreHeardWithTitleAndLength();
+    void missingEntriesAreMarkedAndTold();
     void searchDialogBoxesAreNamedByTheirLabels_data();
     void searchDialogBoxesAreNamedByTheirLabels();
 
@@ -191,6 +194,33 @@ void TestEntryListAccessibility::searchDialogBoxesAreNamedByTheirLabels()
         QCOMPARE(labels.at(0).first->object(), labelWidget);
         QCOMPARE(labels.at(0).first->text(QAccessible::Name), label);
     }
+}
+
+void TestEntryListAccessibility::missingEntriesAreMarkedAndTold()
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
+    // The rows as drawn before any entry is found missing.
+    auto drawnRow = [this](int row) {
+        const QImage shot = m_view->viewport()->grab().toImage();
+        return shot.copy(m_view->visualRect(m_list->index(row)));
+    };
+    m_list->setMarked(2, true);
+    const QImage presentLook = drawnRow(1);
+    const QImage markedLook = drawnRow(2);
+
+    QBitArray found(3);
+    found.setBit(1);
+    found.setBit(2);
+    m_list->setMissing(0, found);
+    QCOMPARE(described(list), (QStringList{"one.mp3", "two.mp3, missing", "[three.mp3, missing]", "four.mp3"}));
+    // Drawn otherwise than when present, marked or not.
+    QVERIFY(drawnRow(1) != presentLook);
+    QVERIFY(drawnRow(2) != markedLook);
+
+    // Found again: as before.
+    m_list->setMissing(1, QBitArray(1));
+    QCOMPARE(described(list), (QStringList{"one.mp3", "two.mp3", "[three.mp3, missing]", "four.mp3"}));
+    QCOMPARE(drawnRow(1), presentLook);
 }
 
 QTEST_MAIN(TestEntryListAccessibility)

@@ -46,6 +46,7 @@ private slots:
     void buttonRunsWhatItsMenuItemRuns_data();
     void buttonRunsWhatItsMenuItemRuns();
     void noTwoItemsOfAMenuShareAnAccessKey();
+    void relativePathsAreOfferedOnlyForAListWithAFile();
     void shortcutsWinInsideTheTextBox();
     void enterRunsNewFromListAndTextBox();
     void enterOnAFocusedButtonPressesThatButton();
@@ -269,6 +270,16 @@ void TestMainWindow::menus_data()
     QTest::newRow("Edit 5") << "&Edit" << 5 << "" << "" << "";
     QTest::newRow("Edit 6") << "&Edit" << 6 << "actionSearch" << "&Search..." << "Ctrl+F";
     QTest::newRow("Edit 7") << "&Edit" << 7 << "actionClear" << "&Clear" << "Ctrl+C";
+    QTest::newRow("List 0") << "&List" << 0 << "actionRemoveMissing" << "Remove &Missing Entries" << "";
+    QTest::newRow("List 1") << "&List" << 1 << "actionRemoveDuplicates" << "Remove &Duplicates" << "";
+    QTest::newRow("List 2") << "&List" << 2 << "actionFindMovedFiles" << "&Find Moved Files..." << "";
+    QTest::newRow("List 3") << "&List" << 3 << "" << "" << "";
+    QTest::newRow("List 4") << "&List" << 4 << "actionMakePathsRelative" << "Make Paths &Relative" << "";
+    QTest::newRow("List 5") << "&List" << 5 << "actionMakePathsAbsolute" << "Make Paths &Absolute" << "";
+    QTest::newRow("List 6") << "&List" << 6 << "" << "" << "";
+    QTest::newRow("List 7") << "&List" << 7 << "actionSortByPath" << "&Sort by Path" << "";
+    QTest::newRow("List 8") << "&List" << 8 << "actionSortByTitle" << "Sort by &Title" << "";
+    QTest::newRow("List 9") << "&List" << 9 << "actionReverseOrder" << "Re&verse Order" << "";
     QTest::newRow("Help 0") << "&Help" << 0 << "actionAbout" << "&About..." << "";
 }
 
@@ -287,7 +298,7 @@ void TestMainWindow::menus()
         if (top->text() == menu)
             shown = top->menu();
     }
-    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&Help"}));
+    QCOMPARE(titles, (QStringList{"&File", "&Edit", "&List", "&Help"}));
     QVERIFY(shown);
     QAction *item = shown->actions().value(position);
     QVERIFY(item);
@@ -330,7 +341,7 @@ void TestMainWindow::buttonRunsWhatItsMenuItemRuns()
             spies << std::make_shared<QSignalSpy>(candidate, &QAction::triggered);
         }
     }
-    QCOMPARE(commands.size(), 14);
+    QCOMPARE(commands.size(), 22);
     // Nothing to save and nothing asked: the commands run and return at once.
     m_dialog->choices.clear();
     QTimer::singleShot(0, [] {
@@ -370,7 +381,7 @@ void TestMainWindow::noTwoItemsOfAMenuShareAnAccessKey()
                 menus.append({action->text(), action->menu()->actions()});
         }
     }
-    QCOMPARE(menus.size(), 4);
+    QCOMPARE(menus.size(), 5);
     for (const auto &[title, actions] : menus) {
         QHash<QChar, QString> taken;
         for (QAction *action : actions) {
@@ -383,6 +394,25 @@ void TestMainWindow::noTwoItemsOfAMenuShareAnAccessKey()
             taken.insert(key, action->text());
         }
     }
+}
+
+void TestMainWindow::relativePathsAreOfferedOnlyForAListWithAFile()
+{
+    QMenu *listMenu = m_window->menuBar()->findChild<QMenu *>("mnuList");
+    QVERIFY(listMenu);
+    QAction *relative = commandAction(*m_window, "actionMakePathsRelative");
+    // A fresh list is untitled.
+    QVERIFY(!relative->isEnabled());
+    DocumentState &state = m_window->session().state();
+    state.currentFile = "/music/list.m3u";
+    state.untitled = false;
+    emit listMenu->aboutToShow();
+    QVERIFY(relative->isEnabled());
+    state.untitled = true;
+    emit listMenu->aboutToShow();
+    QVERIFY(!relative->isEnabled());
+    // The other items are always there.
+    QVERIFY(commandAction(*m_window, "actionMakePathsAbsolute")->isEnabled());
 }
 
 void TestMainWindow::shortcutsWinInsideTheTextBox()
