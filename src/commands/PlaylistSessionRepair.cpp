@@ -21,11 +21,11 @@ namespace {
 
 const QString kNoMissingEntry = QStringLiteral("No entry names a missing file.");
 
-// The title of each entry, as Sort by Title orders by. The list keeps no
-// titles of its own, so every entry is ordered by its file name.
+// The title of each entry, as Sort by Title orders by: the one the playlist
+// gave it, or none, and then it is ordered by its file name.
 EntryTexts entryTitles(const EntryList &list)
 {
-    return EntryTexts(list.count(), [](int) { return EntryText(); });
+    return EntryTexts(list.count(), [&list](int row) { return list.entries().title(row); });
 }
 
 // The repairs report every few thousand entries; the dialog shows how far
