@@ -63,21 +63,57 @@ ListEdit::ListEdit(EntryList &list, DocumentState &state, bool listEmptyAfter)
 {
 }
 
+ListEdit::PlayPosition ListEdit::playPosition() const
+{
+    return {m_list.playRow(), m_list.playRowRemoved()};
+}
+
+void ListEdit::setPlayPosition(const PlayPosition &position)
+{
+    m_list.setPlayRow(position.row, position.removed);
+}
+
+void ListEdit::keepPlayPositionAfter()
+{
+    // The command played an entry after the edit: the position before the
+    // edit named an entry that no longer plays, so the first undo lets the
+    // position follow the entry now playing instead.
+    m_playAfter = playPosition();
+    m_playBeforeHolds = false;
+}
+
 void ListEdit::undo()
 {
+    // Unless the player moved on since the edit, the position goes back to
+    // where it stood; otherwise it follows its entry back.
+    const bool untouched = m_playBeforeHolds && playPosition() == m_playAfter;
     {
         EntryListBatch batch(m_list);
         undoEntries();
+        if (untouched)
+            setPlayPosition(m_playBefore);
     }
+    m_playBefore = playPosition();
+    m_playBeforeHolds = true;
     m_state.listEmpty = m_listEmptyBefore;
 }
 
 void ListEdit::redo()
 {
+    const PlayPosition before = playPosition();
+    const bool untouched = m_made && before == m_playBefore;
+    if (!m_made) {
+        m_playBefore = before;
+        m_playBeforeHolds = true;
+    }
     {
         EntryListBatch batch(m_list);
         redoEntries();
+        if (untouched)
+            setPlayPosition(m_playAfter);
     }
+    m_made = true;
+    m_playAfter = playPosition();
     m_state.listEmpty = m_listEmptyAfter;
 }
 
@@ -131,6 +167,7 @@ void AppendEntries::keepMarksAfter()
 {
     m_marksAfter = marksOf(m_list);
     m_marksAfterKept = true;
+    keepPlayPositionAfter();
 }
 
 qint64 AppendEntries::bytes() const
@@ -194,8 +231,25 @@ void RemoveEntries::undoEntries()
     }
     m_removedText = QString();
     m_removedEnds = QVector<qsizetype>();
+    // The play position goes back to the place its entry takes again.
+    int playRow = m_list.playRow();
+    const bool playRowRemoved = m_list.playRowRemoved();
+    if (playRow >= 0) {
+        int kept = 0;
+        int original = n;
+        for (int i = 0; i < n; ++i) {
+            if (m_marksBefore.testBit(i))
+                continue;
+            if (kept++ == playRow) {
+                original = i;
+                break;
+            }
+        }
+        playRow = original;
+    }
     m_list.clear();
     m_list.appendAll(texts);
+    m_list.setPlayRow(playRow, playRowRemoved);
     setMarks(m_list, m_marksBefore);
 }
 

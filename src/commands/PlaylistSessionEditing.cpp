@@ -120,8 +120,7 @@ void PlaylistSession::appendFiles(const QStringList &paths)
     if (!chosen.paths.isEmpty()) {
         auto *append = new AppendEntries(m_list, m_state, chosen.paths, false);
         pushEdit(append);
-        m_state.playIndex = m_list.lastAppendedIndex();
-        m_playback.play(m_state.playIndex);
+        m_playback.play(m_list.lastAppendedIndex());
         append->keepMarksAfter();
     }
     tellFilesLeftOut(m_services.messages, chosen.leftOut);

@@ -57,11 +57,22 @@ void EntryList::removeAt(int index)
         --m_current;
         emit currentChanged(m_current);
     }
+
+    // The entry after the removed one now stands at index: when the removed
+    // one was played, it is the next to play.
+    if (m_playRow == index && !m_playRowRemoved) {
+        m_playRowRemoved = true;
+        emit playRowChanged();
+    } else if (m_playRow > index) {
+        --m_playRow;
+        emit playRowChanged();
+    }
 }
 
 void EntryList::clear()
 {
     resetContents([this] { m_store.clear(); });
+    setPlayRow(-1, true);
 }
 
 void EntryList::replaceAll(EntryStore &&entries)
@@ -70,6 +81,33 @@ void EntryList::replaceAll(EntryStore &&entries)
         m_store = std::move(entries);
         entries.clear();
     });
+    setPlayRow(-1, true);
+}
+
+void EntryList::setPlayRow(int row, bool removed)
+{
+    if (row < -1)
+        row = -1;
+    if (row == m_playRow && removed == m_playRowRemoved)
+        return;
+    const int previous = playingEntry();
+    m_playRow = row;
+    m_playRowRemoved = removed;
+    notifyPlaying(previous);
+    emit playRowChanged();
+}
+
+void EntryList::notifyPlaying(int previous)
+{
+    if (inBatch())
+        return;
+    const int now = playingEntry();
+    if (previous == now)
+        return;
+    if (valid(previous))
+        emit dataChanged(index(previous), index(previous), {PlayingRole});
+    if (valid(now))
+        emit dataChanged(index(now), index(now), {PlayingRole});
 }
 
 template <typename Change>
@@ -109,6 +147,28 @@ void EntryList::removeMarked()
 
 void EntryList::rebuildFrom(const QVector<int> &rows)
 {
+    // Where the play position lands: the place its entry comes to, or, when
+    // that entry is left out, the place of the first kept entry after it
+    // (rows keeps the order of the entries it keeps whenever it drops any).
+    int playRow = m_playRow;
+    bool playRowRemoved = m_playRowRemoved;
+    if (m_playRow >= 0 && (m_playRow < count() || m_playRowRemoved)) {
+        int keptBefore = 0;
+        int landed = -1;
+        for (int k = 0; k < rows.size(); ++k) {
+            if (rows[k] == m_playRow)
+                landed = k;
+            else if (rows[k] < m_playRow)
+                ++keptBefore;
+        }
+        if (landed >= 0) {
+            playRow = landed;
+        } else {
+            playRow = keptBefore;
+            playRowRemoved = true;
+        }
+    }
+
     EntryStore rebuilt;
     qsizetype bytes = 0;
     for (const int from : rows)
@@ -117,6 +177,7 @@ void EntryList::rebuildFrom(const QVector<int> &rows)
     for (const int from : rows)
         rebuilt.appendReserved(m_store.view(from));
     replaceAll(std::move(rebuilt));
+    setPlayRow(playRow, playRowRemoved);
 }
 
 bool EntryList::isMarked(int index) const
@@ -256,6 +317,8 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
         return m_store.isMarked(index.row());
     case CurrentRole:
         return index.row() == m_current;
+    case PlayingRole:
+        return index.row() == playingEntry();
     default:
         return QVariant();
     }

@@ -31,9 +31,15 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind != QAccessible::Name || !isValid())
+        if (!isValid())
             return QString();
-        return m_view->entryList()->data(m_view->entryList()->index(m_row), Qt::DisplayRole).toString();
+        const EntryList &list = *m_view->entryList();
+        if (kind == QAccessible::Name)
+            return list.data(list.index(m_row), Qt::DisplayRole).toString();
+        // The playing mark is no selection: it is said as a description.
+        if (kind == QAccessible::Description && list.playingEntry() == m_row)
+            return QStringLiteral("Playing");
+        return QString();
     }
     void setText(QAccessible::Text, const QString &) override {}
 
@@ -161,9 +167,16 @@ private:
         QObject::connect(list, &QAbstractItemModel::rowsMoved, &m_context, rowsChanged);
         // A mark set or cleared: the entry's selected state changed.
         QObject::connect(list, &QAbstractItemModel::dataChanged, &m_context,
-                         [this](const QModelIndex &first, const QModelIndex &last) {
+                         [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                              if (!QAccessible::isActive())
                                  return;
+                             // The playing mark came or went: the entry's
+                             // description changed, not its selection.
+                             if (roles == QList<int>{EntryList::PlayingRole}) {
+                                 QAccessibleEvent event(child(first.row()), QAccessible::DescriptionChanged);
+                                 QAccessible::updateAccessibility(&event);
+                                 return;
+                             }
                              if (first.row() != last.row()) {
                                  QAccessibleEvent event(view(), QAccessible::SelectionWithin);
                                  QAccessible::updateAccessibility(&event);

@@ -55,6 +55,21 @@ protected:
         option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
         if (index.data(EntryList::MarkedRole).toBool())
             option->state |= QStyle::State_Selected;
+        showPlayingMark(option, index);
+    }
+
+private:
+    // The entry being played: a play symbol before its text, and the text
+    // in bold. Both are drawn in the row's own text colour, so the mark
+    // shows in any palette, marked or not, and never looks like the
+    // selection.
+    static void showPlayingMark(QStyleOptionViewItem *option, const QModelIndex &index)
+    {
+        if (!index.data(EntryList::PlayingRole).toBool())
+            return;
+        option->text.prepend(QStringLiteral("\u25B6 "));
+        option->font.setBold(true);
+        option->fontMetrics = QFontMetrics(option->font);
     }
 };
 

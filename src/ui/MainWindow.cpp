@@ -358,6 +358,8 @@ void MainWindow::connectPlayer()
     m_mediaSession.setEndOfStreamHandler([&playback] { playback.playNextAfterEnd(); });
     m_mediaSession.setStartedHandler([&playback] { playback.itemStarted(); });
     m_mediaSession.setFailureHandler([&playback](const QString &) { playback.playNextAfterFailure(); });
+    connect(m_mpPlayer, &MediaPlayerWidget::previousRequested, this, [&playback] { playback.playPrevious(); });
+    connect(m_mpPlayer, &MediaPlayerWidget::nextRequested, this, [&playback] { playback.playNext(); });
 }
 
 QAction *MainWindow::action(const char *objectName) const

@@ -153,7 +153,7 @@ struct Document {
         store.state = &state;
         store.list = &list;
         player.onSetSource = [this](const QString &source) {
-            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(state.playIndex).arg(flags(state));
+            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(list.playRow()).arg(flags(state));
         };
         messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
             log << QStringLiteral("ask %1").arg(styleName(asked.style));
@@ -168,7 +168,7 @@ struct Document {
         state.untitled = before.at(1) == 'U';
         state.listEmpty = before.at(2) == 'E';
         state.currentFile = file;
-        state.playIndex = 5;
+        list.setPlayRow(5);
         txtFileName.setText(state.untitled ? QStringLiteral("Untitled") : file);
         for (const QString &entry : entries)
             list.append(entry);
@@ -364,7 +364,7 @@ void TestDocumentCommands::stateTable()
     QTEST(doc.state.currentFile, "fileAfter");
     QTEST(doc.txtFileName.text(), "textAfter");
     QTEST(doc.entries(), "entriesAfter");
-    QTEST(doc.state.playIndex, "playIndexAfter");
+    QTEST(doc.list.playRow(), "playIndexAfter");
     if (command == "Unload")
         QCOMPARE(windowMayClose, doc.log.contains("end")); // the window closes only as the program ends
     // Every answer and every choice was used: nothing more was asked.
@@ -524,7 +524,7 @@ void TestDocumentCommands::openStoppedByTheUserChangesNothing()
     // Nothing played, nothing told; the document is the one before.
     QCOMPARE(flags(doc.state), QStringLiteral("Mue"));
     QCOMPARE(doc.state.currentFile, QStringLiteral("/p/old.m3u"));
-    QCOMPARE(doc.state.playIndex, 5);
+    QCOMPARE(doc.list.playRow(), 5);
     QCOMPARE(doc.txtFileName.text(), QStringLiteral("/p/old.m3u"));
     QCOMPARE(doc.entries(), QStringList{"/m/y.wav"});
     QCOMPARE(doc.messages.asked.size(), 1);

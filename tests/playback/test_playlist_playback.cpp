@@ -114,7 +114,7 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         if (advancedTo.size() == 3)
             return;
         playback.playNextAfterEnd();
-        advancedTo << state.playIndex;
+        advancedTo << list.playRow();
         sources << player.source();
     });
 
@@ -122,14 +122,16 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     session.open();
     QCOMPARE(txtFileName.text(), playlist);
     QCOMPARE(list.count(), 3);
-    QCOMPARE(state.playIndex, 0);
+    QCOMPARE(list.playRow(), 0);
     QCOMPARE(player.source(), wavs.at(0));
     QVERIFY(messages.asked.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(advancedTo.size(), 3, 20000);
     QCOMPARE(advancedTo, (QList<int>{1, 2, 0}));
     QCOMPARE(sources, (QStringList{wavs.at(1), wavs.at(2), wavs.at(0)}));
-    QVERIFY(list.isMarked(0)); // the entry playing is selected
+    // Open selected the entry it played; moving on left the selection alone.
+    QCOMPARE(list.markedCount(), 1);
+    QVERIFY(list.isMarked(0));
     QVERIFY(player.errorText().isEmpty());
 
     // Stopped before the window's parts go.
@@ -154,14 +156,16 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     const QString playlist = dir.filePath("lists/extended.m3u");
     writePlaylist(playlist, entries);
 
+    // Every source the player was handed, in order; kept past the window,
+    // whose end hands it one more.
+    QStringList handed;
     Window window;
+    QObject::connect(&window.player, &MediaSession::sourceChanged, [&] { handed << window.player.source(); });
     QStringList reports;
-    QStringList sources;
     auto report = [&](const QString &what) {
-        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.playIndex);
-        sources << window.player.source();
-        // Nine reports are the whole story; the player then stops.
-        if (reports.size() == 9) {
+        reports << QStringLiteral("%1 %2").arg(what).arg(window.list.playRow());
+        // Five reports are the whole story; the player then stops.
+        if (reports.size() == 5) {
             window.player.setSource(QString());
             return false;
         }
@@ -180,15 +184,15 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
 
     window.open(playlist);
     QCOMPARE(window.list.count(), 6);
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 9, 30000);
-    QCOMPARE(reports, (QStringList{"failed 0", "failed 1", "end 2", "failed 3", "failed 4", "end 5", "failed 0",
-                                   "failed 1", "end 2"}));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 5, 30000);
+    // The first entry, which Open hands to the player, fails there; every
+    // later entry that names no file is passed over without the player.
+    QCOMPARE(reports, (QStringList{"failed 0", "end 2", "end 5", "end 2", "end 5"}));
     // From the playlist's folder from the first entry on, though the window
     // was untitled until the playlist was opened.
     const QString lists = dir.filePath("lists/");
-    QCOMPARE(sources.mid(0, 6), (QStringList{lists + "#EXTM3U", lists + "#EXTINF:1,Zero", dir.filePath("track0.wav"),
-                                             lists + "missing.wav", lists + "#EXTINF:1,One",
-                                             lists + "music/track1.wav"}));
+    QCOMPARE(handed.mid(0, 5), (QStringList{lists + "#EXTM3U", dir.filePath("track0.wav"), lists + "music/track1.wav",
+                                            dir.filePath("track0.wav"), lists + "music/track1.wav"}));
     for (int i = 0; i < entries.size(); ++i)
         QCOMPARE(window.list.text(i), entries.at(i));
     QVERIFY(window.messages.asked.isEmpty());
@@ -224,16 +228,21 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
         --depth;
     });
     window.open(playlist);
-    // Each entry once, in order from the first, then no more: the last
-    // error stays on show.
-    QTRY_COMPARE_WITH_TIMEOUT(failures, int(entries.size()), 120000);
+    // The first entry fails in the player, the others are passed over
+    // without it, up to the last, which the player is handed to show its
+    // failure; then no more.
+    const QString last = QDir(dir.path()).filePath(entries.last());
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 2, 120000);
     QTest::qWait(300);
-    QCOMPARE(failures, int(entries.size()));
+    QCOMPARE(failures, 2);
     QCOMPARE(deepest, 1);
-    QCOMPARE(window.state.playIndex, int(entries.size()) - 1);
-    QCOMPARE(window.player.source(), QDir(dir.path()).filePath(entries.last()));
+    QVERIFY(!window.playback.isPassingOver());
+    QCOMPARE(window.list.playRow(), int(entries.size()) - 1);
+    QCOMPARE(window.player.source(), last);
     QVERIFY(window.player.errorText().startsWith("Can't play: "));
-    QVERIFY(window.list.isMarked(int(entries.size()) - 1));
+    // Open selected the first entry; passing over the others left it so.
+    QCOMPARE(window.list.markedCount(), 1);
+    QVERIFY(window.list.isMarked(0));
     // None of it reached the media stack.
     QCOMPARE(window.player.audioOutput(), nullptr);
 }
