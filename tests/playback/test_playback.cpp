@@ -135,7 +135,7 @@ void TestPlayback::doubleClickPlaysTheCurrentEntry()
 void TestPlayback::endOfItemAdvances_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("playIndex");
+    QTest::addColumn<int>("playRow");
     QTest::addColumn<int>("next");
     QTest::newRow("middle") << 3 << 0 << 1;
     QTest::newRow("last wraps to first") << 3 << 2 << 0;
@@ -146,12 +146,12 @@ void TestPlayback::endOfItemAdvances_data()
 void TestPlayback::endOfItemAdvances()
 {
     QFETCH(int, count);
-    QFETCH(int, playIndex);
+    QFETCH(int, playRow);
     QFETCH(int, next);
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
-    list.setPlayRow(playIndex);
+    list.setPlayRow(playRow);
     RecordingPlayer player;
     Playback playback(list, state, player);
     player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
@@ -219,7 +219,7 @@ void TestPlayback::failureMovesOn_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<QString>("reports");
     QTest::addColumn<QList<int>>("played");
-    QTest::addColumn<int>("playIndex");
+    QTest::addColumn<int>("playRow");
 
     using L = QList<int>;
     QTest::newRow("a failure plays the next entry") << 3 << 0 << "f" << L{0, 1} << 1;
@@ -242,7 +242,7 @@ void TestPlayback::failureMovesOn()
     QFETCH(int, first);
     QFETCH(QString, reports);
     QFETCH(QList<int>, played);
-    QFETCH(int, playIndex);
+    QFETCH(int, playRow);
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
@@ -269,7 +269,7 @@ void TestPlayback::failureMovesOn()
     for (const QString &source : player.sources)
         entries << int(texts.indexOf(source));
     QCOMPARE(entries, played);
-    QCOMPARE(list.playRow(), playIndex);
+    QCOMPARE(list.playRow(), playRow);
     // Only the entry the user played is selected; moving on left the
     // selection alone.
     QString marks(count, '.');

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +75,8 @@ private slots:
     void entriesThatCannotPlayArePassedOver();
     void aFullRoundOfFailuresStops_data();
     void aFullRoundOfFailuresStops();
+    void theUsersSelectionSurvivesTheEndOfItem();
+    void aLongDeadRunIsPassedOverToThePlayableEntryBehindIt();
 };
 
 void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
@@ -245,6 +248,91 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
     QVERIFY(window.list.isMarked(0));
     // None of it reached the media stack.
     QCOMPARE(window.player.audioOutput(), nullptr);
+}
+
+void TestPlaylistPlayback::theUsersSelectionSurvivesTheEndOfItem()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList wavs;
+    for (int i = 0; i < 4; ++i) {
+        wavs << dir.filePath(QStringLiteral("track%1.wav").arg(i));
+        QVERIFY(writeTestWav(wavs.last(), i == 0 ? 300 : 5000));
+    }
+    const QString playlist = dir.filePath("four.m3u");
+    writePlaylist(playlist, wavs);
+
+    Window window;
+    window.player.setEndOfStreamHandler([&] { window.playback.playNextAfterEnd(); });
+    window.player.setStartedHandler([&] { window.playback.itemStarted(); });
+    window.open(playlist);
+    QCOMPARE(window.list.playingEntry(), 0);
+
+    // While the first item plays, the user selects the last three entries
+    // from the keyboard, the focus ending on the third.
+    window.list.unmarkAll();
+    window.list.markRange(1, 3);
+    window.list.setCurrent(2);
+    QTRY_COMPARE_WITH_TIMEOUT(window.player.source(), wavs.at(1), 20000);
+
+    // The next entry plays and is shown as playing; the selection and the
+    // focus are the user's as they left them.
+    QCOMPARE(window.list.playingEntry(), 1);
+    QCOMPARE(window.list.markedCount(), 3);
+    QVERIFY(!window.list.isMarked(0));
+    QCOMPARE(window.list.current(), 2);
+    // So Remove removes the user's entries, the playing one among them,
+    // and the entry the user left alone stays.
+    window.session.removeMarked();
+    QCOMPARE(window.list.count(), 1);
+    QCOMPARE(window.list.text(0), wavs.at(0));
+    // The playing entry went: the entry that now stands where it stood,
+    // past the end the first, plays next.
+    QCOMPARE(window.list.playingEntry(), -1);
+    window.playback.playNext();
+    QCOMPARE(window.player.source(), wavs.at(0));
+}
+
+void TestPlaylistPlayback::aLongDeadRunIsPassedOverToThePlayableEntryBehindIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList entries;
+    for (int i = 0; i < 30000; ++i)
+        entries << QStringLiteral("gone/%1.wav").arg(i);
+    const QString wav = dir.filePath("alive.wav");
+    QVERIFY(writeTestWav(wav, 300));
+    entries << "alive.wav";
+    const QString playlist = dir.filePath("mostly-gone.m3u");
+    writePlaylist(playlist, entries);
+
+    QStringList handed;
+    Window window;
+    QObject::connect(&window.player, &MediaSession::sourceChanged, [&] { handed << window.player.source(); });
+    int started = 0;
+    window.player.setStartedHandler([&] {
+        ++started;
+        window.playback.itemStarted();
+    });
+    window.player.setFailureHandler([&](const QString &) { window.playback.playNextAfterFailure(); });
+    // The window's event loop keeps turning while the run is passed over.
+    int turnsWhilePassing = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] { turnsWhilePassing += window.playback.isPassingOver() ? 1 : 0; });
+    turns.start();
+
+    window.open(playlist);
+    QTRY_COMPARE_WITH_TIMEOUT(started, 1, 60000);
+    turns.stop();
+    // The first entry failed in the player; the rest of the run never
+    // reached it.
+    QCOMPARE(handed, (QStringList{dir.filePath("gone/0.wav"), wav}));
+    QCOMPARE(window.list.playingEntry(), 30000);
+    QVERIFY(turnsWhilePassing > 0);
+    // Open selected the first entry; nothing since moved the selection.
+    QCOMPARE(window.list.markedCount(), 1);
+    QVERIFY(window.list.isMarked(0));
 }
 
 QTEST_MAIN(TestPlaylistPlayback)
