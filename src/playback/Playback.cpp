@@ -81,14 +81,30 @@ void Playback::playNextAfterEnd()
     moveOn(+1);
 }
 
-bool Playback::hasPlaceToMoveFrom() const
+bool Playback::canMoveOn() const
 {
     return m_list.count() > 0 && !(m_list.playRow() < 0 && m_list.playRowRemoved());
 }
 
+void Playback::playAtPosition()
+{
+    if (!canMoveOn())
+        return;
+    m_failuresInRow = 0;
+    const int playing = m_list.playingEntry();
+    if (playing < 0 || playing >= m_list.count()) {
+        // Step forward from where the entry stood, or from before the first.
+        moveOn(+1);
+        return;
+    }
+    ++m_generation;
+    m_passPending = false;
+    m_player.setSource(entrySource(m_list.text(playing), entryBaseFolder(m_state)));
+}
+
 void Playback::playNext()
 {
-    if (!hasPlaceToMoveFrom())
+    if (!canMoveOn())
         return;
     m_failuresInRow = 0;
     moveOn(+1);
@@ -96,7 +112,7 @@ void Playback::playNext()
 
 void Playback::playPrevious()
 {
-    if (!hasPlaceToMoveFrom())
+    if (!canMoveOn())
         return;
     m_failuresInRow = 0;
     moveOn(-1);
@@ -115,7 +131,7 @@ void Playback::playNextAfterFailure()
     if (m_list.count() <= 0 || m_failuresInRow >= m_list.count())
         return;
     // After Clear nothing plays next, failed or not.
-    if (!hasPlaceToMoveFrom())
+    if (!canMoveOn())
         return;
     moveOn(+1);
 }
@@ -124,7 +140,7 @@ void Playback::moveOn(int step)
 {
     ++m_generation;
     m_passPending = false;
-    if (!hasPlaceToMoveFrom()) {
+    if (!canMoveOn()) {
         m_player.setSource(QString());
         return;
     }
@@ -173,7 +189,7 @@ void Playback::scheduleSlice(int step)
             if (generation != m_generation || !m_passPending)
                 return;
             m_passPending = false;
-            if (!hasPlaceToMoveFrom() || m_failuresInRow >= m_list.count())
+            if (!canMoveOn() || m_failuresInRow >= m_list.count())
                 return;
             passOver(step);
         },

@@ -48,6 +48,16 @@ public:
     void playNext();
     void playPrevious();
 
+    // Plays the entry at the play position, or, when it was removed, the one
+    // that took its place; the first when there is no position yet. The
+    // selection stays as it is. Does nothing with an empty list or after
+    // Clear.
+    void playAtPosition();
+
+    // There is a list and a place in it to move on from (not after Clear):
+    // Next, Previous and playAtPosition() have something to play.
+    bool canMoveOn() const;
+
     // The player's item began to play.
     void itemStarted();
 
@@ -72,8 +82,6 @@ private:
     void passOver(int step);
     void scheduleSlice(int step);
     int stepFrom(int row, bool removed, int step) const;
-    // There is a list and a place in it to move on from (not after Clear).
-    bool hasPlaceToMoveFrom() const;
 
     EntryList &m_list;
     DocumentState &m_state;
