@@ -8,7 +8,8 @@
 // Defaults: 5000 items of 40 ms after 200 of warm-up. A stall is an item
 // that raises no end for 5 s while the event loop turns: it is counted and
 // playback moved on by Next. A hang is the event loop itself stuck for
-// 30 s: the program says so and ends with status 3. Prints the counts, the
+// 30 s: the program says so, prints every thread's stack when gdb is
+// there, and ends with status 3. Prints the counts, the
 // time per item and the memory growth per item; it asserts nothing.
 
 #include "commands/FolderSearchPrompt.h"
@@ -37,6 +38,9 @@
 #include <malloc.h>
 #endif
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/prctl.h>
+#endif
 
 namespace {
 
@@ -161,6 +165,10 @@ int main(int argc, char *argv[])
     });
     watchdog.start(250);
 
+#if defined(__linux__)
+    // gdb, started below when the loop hangs, may look at this process.
+    prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+#endif
     // A hang: the event loop itself is stuck, so only another thread sees it.
     std::atomic<bool> finished{false};
     std::thread hangWatch([&] {
@@ -175,6 +183,11 @@ int main(int argc, char *argv[])
             } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(30)) {
                 std::fprintf(stderr, "hang: the event loop is stuck after %d items\n", now);
                 std::fflush(stderr);
+                // Where every thread stands, when gdb is there to say.
+                const QByteArray command = "gdb -p " + QByteArray::number(qint64(getpid()))
+                                           + " -batch -ex 'thread apply all bt' 1>&2 2>/dev/null";
+                if (std::system(command.constData()) != 0)
+                    std::fprintf(stderr, "(no stacks: gdb could not attach)\n");
                 _exit(3);
             }
         }

@@ -195,10 +195,12 @@ void AppendEntries::redoEntries()
     // The first time the marks are the list's own, the appended entries
     // unmarked, and those are the marks a later redo puts back unless the
     // command kept others.
-    if (m_marksAfterKept)
+    if (m_marksAfterKept) {
         setMarks(m_list, m_marksAfter);
-    else
-        keepMarksAfter();
+    } else {
+        m_marksAfter = marksOf(m_list);
+        m_marksAfterKept = true;
+    }
 }
 
 RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state) : ListEdit(list, state, state.listEmpty)

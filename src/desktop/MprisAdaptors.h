@@ -26,7 +26,8 @@ public:
     bool canRaise() const { return true; }
     bool hasTrackList() const { return false; }
     QString identity() const;
-    QString desktopEntry() const { return QStringLiteral("quorvale"); }
+    // The name of the desktop entry the program is installed with.
+    QString desktopEntry() const { return QStringLiteral("org.quorvale.Quorvale"); }
     QStringList supportedUriSchemes() const;
     QStringList supportedMimeTypes() const;
 
