@@ -246,7 +246,7 @@ void TestListHistory::playPositionFollowsEachEdit_data()
     QTest::addColumn<QString>("playingAfter");
     QTest::addColumn<QString>("next");
 
-    QTest::newRow("Up of the playing entry") << "A, B, [C], D, E" << "C" << "Up" << "C" << "D";
+    QTest::newRow("Up of the playing entry") << "A, B, [C], D, E" << "C" << "Up" << "C" << "B";
     QTest::newRow("Down of an entry above it") << "A, [B], C, D, E" << "C" << "Down" << "C" << "B";
     QTest::newRow("drag of the entries after it to the top") << "A, B, C, [D], [E]" << "C" << "MoveTo 0" << "C"
                                                               << "D";
@@ -298,7 +298,9 @@ void TestListHistory::playPositionFollowsEachEdit()
     const QString marks = notationOf(w.list);
     const int current = w.list.current();
     w.player.finish();
-    QCOMPARE(w.player.sources.last(), next);
+    // Relative entries play from the playlist's folder.
+    const QString source = next.isEmpty() || next.startsWith('/') ? next : "/p/" + next;
+    QCOMPARE(w.player.sources.last(), source);
     QCOMPARE(w.list.text(w.list.playingEntry()), next);
     // The end of the item moved the playing mark, not the user's marks.
     QCOMPARE(notationOf(w.list), marks);
