@@ -85,11 +85,14 @@ declare -A args=(
 )
 google_benchmarks=(bench_playlist_formats bench_line_scan bench_open_playlist bench_list_editing bench_large_lists
     bench_folder_search bench_undo bench_playlist_repair)
-# Plain programs: samples of fresh processes, and the player's memory over
+# Plain programs: samples of fresh processes, the player's memory over
 # 300 items after 100 of warm-up (the program's own default of 800 is the
-# longer, steadier figure; run it by hand for that).
-plain_programs=(bench_cold_read bench_memory bench_player_memory bench_big_edits)
-declare -A plain_args=([bench_cold_read]="9" [bench_memory]="3" [bench_player_memory]="300 100" [bench_big_edits]="3")
+# longer, steadier figure; run it by hand for that), the pass over lists of
+# missing files, and a soak of 1000 very short items through the playlist's
+# playback (its own default of 5000 takes about ten minutes; run it by hand).
+plain_programs=(bench_cold_read bench_memory bench_player_memory bench_big_edits bench_dead_entries bench_player_soak)
+declare -A plain_args=([bench_cold_read]="9" [bench_memory]="3" [bench_player_memory]="300 100" [bench_big_edits]="3"
+    [bench_dead_entries]="30000 1000000" [bench_player_soak]="1000 40 100")
 
 results=build/bench/results/$(date +%Y-%m-%d-%H%M%S)
 mkdir -p "$results"

@@ -18,6 +18,7 @@ QUORVALE_TEST_PACKAGES=(
     clang libclang-rt-14-dev
     python3 python3-xlib xvfb xauth xdotool imagemagick
     desktop-file-utils appstream dpkg-dev file
+    dbus playerctl libglib2.0-bin
 )
 
 # Only ./test needs these: the Windows registry and program launch layers are

@@ -93,16 +93,56 @@ RebuildProgress ListEdit::rebuildProgress()
     return [watch = m_watch](qint64 done, qint64 total) { watch->advance(done, total); };
 }
 
+ListEdit::PlayPosition ListEdit::playPosition() const
+{
+    return {m_list.playRow(), m_list.playRowRemoved()};
+}
+
+void ListEdit::setPlayPosition(const PlayPosition &position)
+{
+    m_list.setPlayRow(position.row, position.removed);
+}
+
+void ListEdit::keepPlayPositionAfter()
+{
+    // The command played an entry after the edit: the position before the
+    // edit named an entry that no longer plays, so the first undo lets the
+    // position follow the entry now playing instead.
+    m_playAfter = playPosition();
+    m_playBeforeHolds = false;
+}
+
 void ListEdit::undo()
 {
-    watched([this] { undoEntries(); });
+    // Unless the player moved on since the edit, the position goes back to
+    // where it stood; otherwise it follows its entry back.
+    const bool untouched = m_playBeforeHolds && playPosition() == m_playAfter;
+    watched([&] {
+        undoEntries();
+        if (untouched)
+            setPlayPosition(m_playBefore);
+    });
+    m_playBefore = playPosition();
+    m_playBeforeHolds = true;
     m_state.listEmpty = m_listEmptyBefore;
     m_made = false;
 }
 
 void ListEdit::redo()
 {
-    watched([this] { redoEntries(); });
+    const PlayPosition before = playPosition();
+    const bool untouched = m_madeOnce && before == m_playBefore;
+    if (!m_madeOnce) {
+        m_playBefore = before;
+        m_playBeforeHolds = true;
+    }
+    watched([&] {
+        redoEntries();
+        if (untouched)
+            setPlayPosition(m_playAfter);
+    });
+    m_madeOnce = true;
+    m_playAfter = playPosition();
     m_state.listEmpty = m_listEmptyAfter;
     m_made = true;
 }
@@ -159,6 +199,7 @@ void AppendEntries::keepMarksAfter()
 {
     m_marksAfter = marksOf(m_list);
     m_marksAfterKept = true;
+    keepPlayPositionAfter();
 }
 
 qint64 AppendEntries::bytes() const
@@ -200,32 +241,15 @@ void AppendEntries::redoEntries()
 }
 
 RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state)
-    : ListEdit(list, state, state.listEmpty),
-      m_goes(m_marksBefore),
-      m_document(state),
-      m_playIndexBefore(state.playIndex),
-      m_playIndexAfter(state.playIndex)
+    : ListEdit(list, state, state.listEmpty), m_goes(m_marksBefore)
 {
 }
 
 RemoveEntries::RemoveEntries(EntryList &list, DocumentState &state, const QVector<int> &rows)
-    : ListEdit(list, state, state.listEmpty),
-      m_goes(list.count()),
-      m_byRows(true),
-      m_document(state),
-      m_playIndexBefore(state.playIndex)
+    : ListEdit(list, state, state.listEmpty), m_goes(list.count()), m_byRows(true)
 {
     for (const int row : rows)
         m_goes.setBit(row);
-    // The entry playing moves up by the entries removed above it; when it
-    // goes itself, the end of the item it was playing goes on to the entry
-    // that followed it.
-    int removedAbove = 0;
-    for (int i = 0; i < m_playIndexBefore && i < m_goes.size(); ++i)
-        removedAbove += m_goes.testBit(i) ? 1 : 0;
-    const bool playingGoes = m_playIndexBefore >= 0 && m_playIndexBefore < m_goes.size()
-                             && m_goes.testBit(m_playIndexBefore);
-    m_playIndexAfter = m_playIndexBefore - removedAbove - (playingGoes ? 1 : 0);
 }
 
 qint64 RemoveEntries::bytes() const
@@ -240,8 +264,6 @@ void RemoveEntries::undoEntries()
     m_list.restoreRemoved(m_removed, m_goes, rebuildProgress());
     m_removed = EntryStore();
     setMarks(m_list, m_marksBefore);
-    if (m_byRows)
-        m_document.playIndex = m_playIndexBefore;
 }
 
 void RemoveEntries::redoEntries()
@@ -261,7 +283,6 @@ void RemoveEntries::redoEntries()
     }
     if (!m_byRows)
         return;
-    m_document.playIndex = m_playIndexAfter;
     // The entries that stay keep their marks.
     int to = 0;
     for (int i = 0; i < n; ++i) {
@@ -274,17 +295,9 @@ void RemoveEntries::redoEntries()
 }
 
 ReorderEntries::ReorderEntries(EntryList &list, DocumentState &state, QVector<int> order)
-    : ListEdit(list, state, state.listEmpty),
-      m_order(std::move(order)),
-      m_document(state),
-      m_playIndexBefore(state.playIndex),
-      m_playIndexAfter(state.playIndex)
+    : ListEdit(list, state, state.listEmpty), m_order(std::move(order))
 {
     Q_ASSERT(m_order.size() == list.count());
-    for (int p = 0; p < m_order.size(); ++p) {
-        if (m_order[p] == m_playIndexBefore)
-            m_playIndexAfter = p;
-    }
 }
 
 qint64 ReorderEntries::bytes() const
@@ -300,7 +313,6 @@ void ReorderEntries::undoEntries()
         back[m_order[p]] = p;
     m_list.reorder(back);
     setMarks(m_list, m_marksBefore);
-    m_document.playIndex = m_playIndexBefore;
 }
 
 void ReorderEntries::redoEntries()
@@ -313,7 +325,6 @@ void ReorderEntries::redoEntries()
     }
     m_list.reorder(m_order);
     setMarks(m_list, marks);
-    m_document.playIndex = m_playIndexAfter;
 }
 
 RewriteEntries::RewriteEntries(EntryList &list, DocumentState &state, QVector<int> rows, QStringList texts)

@@ -19,6 +19,11 @@ struct DocumentState;
 // empty-list flag exactly as they were, and each rebuilding the list at most
 // once, in one batch, so views are told once.
 //
+// The play position (EntryList::playRow()) follows its entry through each
+// edit. When nothing has played since, undo puts back the position as it
+// stood before the edit and redo the one after it, so an entry that an edit
+// removed while it played is the playing one again once the edit is undone.
+//
 // An edit keeps only what the list does not hold at that moment, so the
 // history does not copy the list per step:
 //  - a move keeps the marks before it, one bit per entry, and how it moved;
@@ -62,6 +67,10 @@ protected:
     // progress shown, if any.
     RebuildProgress rebuildProgress();
 
+    // The play position as it stands now is the one the edit leaves: for a
+    // command that plays an entry once the edit is made.
+    void keepPlayPositionAfter();
+
     EntryList &m_list;
     const QBitArray m_marksBefore;
 
@@ -69,6 +78,19 @@ private:
     template <typename Change>
     void watched(Change change);
 
+    struct PlayPosition {
+        int row = -1;
+        bool removed = false;
+        bool operator==(const PlayPosition &other) const { return row == other.row && removed == other.removed; }
+    };
+    PlayPosition playPosition() const;
+    void setPlayPosition(const PlayPosition &position);
+
+    PlayPosition m_playBefore;
+    PlayPosition m_playAfter;
+    bool m_playBeforeHolds = false;
+    // Whether redo() ran once: the first one makes the edit.
+    bool m_madeOnce = false;
     DocumentState &m_state;
     const bool m_listEmptyBefore;
     const bool m_listEmptyAfter;
@@ -103,9 +125,10 @@ class AppendEntries : public ListEdit {
 public:
     AppendEntries(EntryList &list, DocumentState &state, const QStringList &texts, bool listEmptyAfter);
 
-    // Adding plays the last entry, which moves the marks: each later redo
-    // puts back the marks as they stand when this is called, once the
-    // command that pushed the edit is done.
+    // Adding plays the last entry, which moves the marks and the play
+    // position: each later redo puts back the marks and the position as
+    // they stand when this is called, once the command that pushed the edit
+    // is done.
     void keepMarksAfter();
     qint64 bytes() const override;
 
@@ -142,9 +165,6 @@ private:
     // The entries that go: the marks before, or the rows given.
     QBitArray m_goes;
     bool m_byRows = false;
-    DocumentState &m_document;
-    int m_playIndexBefore;
-    int m_playIndexAfter;
 };
 
 // The whole list in another order, as EntryList::reorder takes it: by path,
@@ -161,9 +181,6 @@ protected:
 
 private:
     QVector<int> m_order;
-    DocumentState &m_document;
-    int m_playIndexBefore;
-    int m_playIndexAfter;
 };
 
 // New texts for some entries, in one rebuild: paths made relative or

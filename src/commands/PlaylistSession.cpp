@@ -200,8 +200,7 @@ void PlaylistSession::openFile(const QString &path)
     // and Save writes it back. It is so before the first entry plays, which
     // takes a relative entry from the folder of the playlist file.
     setCurrentFile(path);
-    m_state.playIndex = 0;
-    m_playback.play(m_state.playIndex);
+    m_playback.play(0);
     m_state.modified = false;
     m_state.listEmpty = false;
     // A file that could not be read whole is not the document: saving the

@@ -142,8 +142,7 @@ void PlaylistSession::appendFiles(const QStringList &paths)
                 pushEdit(append);
             }))
             return;
-        m_state.playIndex = m_list.lastAppendedIndex();
-        m_playback.play(m_state.playIndex);
+        m_playback.play(m_list.lastAppendedIndex());
         runEdit([&] { append->keepMarksAfter(); });
     }
     tellFilesLeftOut(m_services.messages, chosen.leftOut);

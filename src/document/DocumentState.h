@@ -15,6 +15,4 @@ struct DocumentState {
     bool untitled = true;
     // Save and Save As refuse while this is true.
     bool listEmpty = true;
-    // The entry handed to the player last; the end of an item advances from it.
-    int playIndex = 0;
 };

@@ -77,6 +77,16 @@ void EntryList::removeAt(int index)
         --m_current;
         emit currentChanged(m_current);
     }
+
+    // The entry after the removed one now stands at index: when the removed
+    // one was played, it is the next to play.
+    if (m_playRow == index && !m_playRowRemoved) {
+        m_playRowRemoved = true;
+        emit playRowChanged();
+    } else if (m_playRow > index) {
+        --m_playRow;
+        emit playRowChanged();
+    }
 }
 
 void EntryList::clear()
@@ -85,6 +95,7 @@ void EntryList::clear()
         m_store.clear();
         m_missing.clear();
     });
+    setPlayRow(-1, true);
 }
 
 void EntryList::replaceAll(EntryStore &&entries)
@@ -94,6 +105,33 @@ void EntryList::replaceAll(EntryStore &&entries)
         entries.clear();
         m_missing.clear();
     });
+    setPlayRow(-1, true);
+}
+
+void EntryList::setPlayRow(int row, bool removed)
+{
+    if (row < -1)
+        row = -1;
+    if (row == m_playRow && removed == m_playRowRemoved)
+        return;
+    const int previous = playingEntry();
+    m_playRow = row;
+    m_playRowRemoved = removed;
+    notifyPlaying(previous);
+    emit playRowChanged();
+}
+
+void EntryList::notifyPlaying(int previous)
+{
+    if (inBatch())
+        return;
+    const int now = playingEntry();
+    if (previous == now)
+        return;
+    if (valid(previous))
+        emit dataChanged(index(previous), index(previous), {PlayingRole});
+    if (valid(now))
+        emit dataChanged(index(now), index(now), {PlayingRole});
 }
 
 EntryStore EntryList::takeAll()
@@ -103,6 +141,7 @@ EntryStore EntryList::takeAll()
         std::swap(taken, m_store);
         m_missing.clear();
     });
+    setPlayRow(-1, true);
     return taken;
 }
 
@@ -190,7 +229,25 @@ void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &place
         if (progress && p % kStep == kStep - 1)
             progress(p + 1, size);
     }
+    // The play position goes back to the place its entry takes again: the
+    // kept entry it names (past the last kept one: the end).
+    int playRow = m_playRow;
+    const bool playRowRemoved = m_playRowRemoved;
+    if (playRow >= 0) {
+        int kept = 0;
+        int original = int(size);
+        for (qsizetype p = 0; p < size; ++p) {
+            if (places.testBit(p))
+                continue;
+            if (kept++ == playRow) {
+                original = int(p);
+                break;
+            }
+        }
+        playRow = original;
+    }
     replaceAll(std::move(rebuilt));
+    setPlayRow(playRow, playRowRemoved);
 }
 
 template <typename RowAt>
@@ -214,18 +271,37 @@ void EntryList::rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &
     const bool anyMissing = m_missing.count(true) > 0;
     if (anyMissing)
         missing.resize(size);
+    // Where the play position lands: the place its entry comes to, or, when
+    // that entry is left out, the place of the first kept entry after it
+    // (the places keep the order of the entries kept whenever some go).
+    const bool playFollows = m_playRow >= 0 && (m_playRow < count() || m_playRowRemoved);
+    int landed = -1;
+    int keptBefore = 0;
     for (qsizetype k = 0; k < size; ++k) {
         const int from = rowAt(k);
         rebuilt.appendFrom(m_store, from);
         if (anyMissing && isMissing(from))
             missing.setBit(k);
+        if (playFollows) {
+            if (from == m_playRow)
+                landed = int(k);
+            else if (from < m_playRow)
+                ++keptBefore;
+        }
         if (progress && k % kStep == kStep - 1)
             progress(size + k + 1, total);
+    }
+    int playRow = m_playRow;
+    bool playRowRemoved = m_playRowRemoved;
+    if (playFollows) {
+        playRow = landed >= 0 ? landed : keptBefore;
+        playRowRemoved = landed < 0 || m_playRowRemoved;
     }
     resetContents([&] {
         m_store = std::move(rebuilt);
         m_missing = std::move(missing);
     });
+    setPlayRow(playRow, playRowRemoved);
 }
 
 void EntryList::rewrite(const QVector<int> &rows, const QStringList &texts)
@@ -452,6 +528,8 @@ QVariant EntryList::data(const QModelIndex &index, int role) const
     }
     case MissingRole:
         return isMissing(index.row());
+    case PlayingRole:
+        return index.row() == playingEntry();
     default:
         return QVariant();
     }

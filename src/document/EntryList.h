@@ -45,6 +45,8 @@ public:
     // The data role that tells whether an entry was last found to name no
     // existing file (a bool).
     static constexpr int MissingRole = Qt::UserRole + 5;
+    // The data role that tells whether an entry is the one being played.
+    static constexpr int PlayingRole = Qt::UserRole + 6;
 
     explicit EntryList(QObject *parent = nullptr);
 
@@ -77,6 +79,22 @@ public:
 
     int current() const { return m_current; }
     void setCurrent(int index);
+
+    // The entry handed to the player last: the place the player moves on
+    // from, and the entry shown as playing. It belongs to the entry, not to
+    // a row number: every change of the list below moves it along with its
+    // entry. When that entry itself goes (Remove, an undone append),
+    // playRowRemoved() turns true and playRow() names the entry that
+    // followed it, the one to play next (past the end: the first).
+    // Clear and replaceAll() leave -1 with playRowRemoved(): nothing plays
+    // next until an entry is played again. -1 alone stands before the
+    // first entry. A fresh list has -1.
+    int playRow() const { return m_playRow; }
+    bool playRowRemoved() const { return m_playRowRemoved; }
+    // The entry being played, or -1: playRow() unless that entry went.
+    int playingEntry() const { return m_playRowRemoved ? -1 : m_playRow; }
+    // Any row is taken, also one that names no entry.
+    void setPlayRow(int row, bool removed = false);
 
     // Marks exactly the entries from first to last (inclusive, either order)
     // and unmarks every other one, in one pass.
@@ -147,6 +165,8 @@ public:
 
 signals:
     void currentChanged(int current);
+    // The play position moved (see playRow()).
+    void playRowChanged();
 
 private:
     bool valid(int index) const { return index >= 0 && index < count(); }
@@ -158,9 +178,12 @@ private:
     void resetContents(Change change);
     void notifyRows(int first, int last);
     // Makes the entries at the places rowAt(0) to rowAt(size - 1), in that
-    // order, the whole list, by one replaceAll().
+    // order, the whole list, in one reset; the play position follows its
+    // entry.
     template <typename RowAt>
     void rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &progress);
+    // Tells views that the playing mark left one row and came to another.
+    void notifyPlaying(int previous);
 
     EntryStore m_store;
     // One bit per entry, or shorter: entries past its end are not missing.
@@ -168,6 +191,8 @@ private:
     int m_markedCount = 0;
     int m_current = -1;
     int m_lastAppended = -1;
+    int m_playRow = -1;
+    bool m_playRowRemoved = false;
     int m_batchDepth = 0;
 };
 

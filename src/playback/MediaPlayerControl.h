@@ -33,6 +33,17 @@ public:
     // the entry's title, or else its file name.
     virtual void setItemTitle(const QString &title) { Q_UNUSED(title); }
 
+    // Whether setSource() would fail this source at once, before any media
+    // stack sees it (a local path that names no regular file, a scheme no
+    // stack streams). It costs a file status at most, so a run of such
+    // entries can be passed over without handing each to the player. A
+    // player that cannot tell says false.
+    virtual bool refusesAtOnce(const QString &source) const
+    {
+        Q_UNUSED(source);
+        return false;
+    }
+
     void setEndOfStreamHandler(EndOfStreamHandler handler) { m_onEndOfStream = std::move(handler); }
     void setStartedHandler(StartedHandler handler) { m_onStarted = std::move(handler); }
     void setFailureHandler(FailureHandler handler) { m_onFailure = std::move(handler); }

@@ -40,23 +40,28 @@ void MediaSession::createPlayer()
         createAudioOutput();
     m_player = new QMediaPlayer(this);
     m_player->setAudioOutput(m_audio);
-    connect(m_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) { mediaStatusChanged(status); });
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-            [this](QMediaPlayer::PlaybackState state) { playbackStateChanged(state); });
-    connect(m_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error error, const QString &text) { errorOccurred(error, text); });
+    connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        inNotification([&] { mediaStatusChanged(status); });
+    });
+    connect(m_player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
+        inNotification([&] { playbackStateChanged(state); });
+    });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &text) {
+        inNotification([&] { errorOccurred(error, text); });
+    });
     connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-        emit durationChanged(duration);
+        inNotification([&] { emit durationChanged(duration); });
     });
     connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-        // Time has passed in the item: it plays, whatever the pipeline may
-        // have said before.
-        if (position > 0 && m_player->playbackState() == QMediaPlayer::PlayingState)
-            started();
-        emit positionChanged(position);
+        inNotification([&] {
+            // Time has passed in the item: it plays, whatever the pipeline
+            // may have said before.
+            if (position > 0 && m_player->playbackState() == QMediaPlayer::PlayingState)
+                started();
+            emit positionChanged(position);
+        });
     });
-    connect(m_player, &QMediaPlayer::seekableChanged, this, [this] { emit stateChanged(); });
+    connect(m_player, &QMediaPlayer::seekableChanged, this, [this] { inNotification([&] { emit stateChanged(); }); });
 }
 
 void MediaSession::dropPlayer()
@@ -83,7 +88,54 @@ void MediaSession::dropPlayer()
 // watches a running program (QT_LOGGING_RULES="quorvale.player.info=true").
 Q_LOGGING_CATEGORY(lcPlayer, "quorvale.player", QtWarningMsg)
 
+template <typename Notification>
+void MediaSession::inNotification(Notification notification)
+{
+    ++m_notifying;
+    notification();
+    --m_notifying;
+}
+
+bool MediaSession::refusesAtOnce(const QString &source) const
+{
+    if (source.isEmpty())
+        return false;
+    switch (checkLocalSource(source)) {
+    case LocalSource::RegularFile:
+        return false;
+    case LocalSource::NotLocal:
+        return !isStreamedScheme(source);
+    default:
+        return true;
+    }
+}
+
 void MediaSession::setSource(const QString &source)
+{
+    if (m_notifying > 0) {
+        // Inside the player's own report: the new item comes once it has
+        // returned. The latest source set by then wins; the others are moot.
+        m_source = source;
+        ++m_item;
+        if (!m_sourceWaiting) {
+            m_sourceWaiting = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (!m_sourceWaiting)
+                        return; // set again since, from outside a report
+                    m_sourceWaiting = false;
+                    applySource(m_source);
+                },
+                Qt::QueuedConnection);
+        }
+        return;
+    }
+    m_sourceWaiting = false;
+    applySource(source);
+}
+
+void MediaSession::applySource(const QString &source)
 {
     qCInfo(lcPlayer).noquote() << "source:" << source;
     m_source = source;
@@ -114,6 +166,11 @@ void MediaSession::setSource(const QString &source)
             fail(tr("not a regular file"));
             break;
         case LocalSource::NotLocal:
+            if (!isStreamedScheme(source)) {
+                fail(tr("not a media address"));
+                break;
+            }
+            Q_FALLTHROUGH();
         case LocalSource::RegularFile: {
             const QUrl url = mediaSourceUrl(source);
             if (!url.isValid()) {

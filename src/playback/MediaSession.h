@@ -17,7 +17,14 @@ class QAudioOutput;
 //
 // An item that cannot be played says why (errorText()) and raises the
 // failure handler and itemFailed() instead of an end of item. A local source
-// that is not a regular file fails without reaching Qt Multimedia at all.
+// that is not a regular file, and a URL of a scheme that is not streamed
+// over a network (see isStreamedScheme), fail without reaching Qt
+// Multimedia at all; refusesAtOnce() tells those apart beforehand.
+//
+// A source set while Qt Multimedia is inside one of its own notifications
+// (a handler of stateChanged(), say) takes effect once that notification
+// has returned: changing the item from inside the backend's report of the
+// old one can deadlock its pipeline.
 //
 // Qt Multimedia and its backend (GStreamer) are loaded when the first item
 // is handed to them, not when the session is made: until then the session
@@ -36,6 +43,7 @@ public:
     ~MediaSession() override;
 
     void setSource(const QString &source) override;
+    bool refusesAtOnce(const QString &source) const override;
     // The text last given to setSource().
     QString source() const { return m_source; }
     void setItemTitle(const QString &title) override { m_nextTitle = title; }
@@ -99,6 +107,11 @@ private:
     void fail(const QString &why);
     void reportLater(std::function<void()> report);
     void started();
+    void applySource(const QString &source);
+    // Runs a notification of the Qt Multimedia player: sources set meanwhile
+    // wait for it to return.
+    template <typename Notification>
+    void inNotification(Notification notification);
 
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_audio = nullptr;
@@ -116,6 +129,10 @@ private:
     bool m_endArmed = false;
     // The item has begun to play and said so.
     bool m_started = false;
+    // Depth of the player's notifications being handled, and whether a
+    // source set meanwhile waits for them to return.
+    int m_notifying = 0;
+    bool m_sourceWaiting = false;
     // The output's settings, kept while there is no output yet.
     bool m_muted = false;
     float m_volume = 1.0f;

@@ -24,6 +24,23 @@ bool startsWithUrlScheme(const QString &entry)
     return i >= 2 && i < entry.size() && entry.at(i) == QLatin1Char(':');
 }
 
+bool isStreamedScheme(const QString &url)
+{
+    if (!startsWithUrlScheme(url))
+        return false;
+    static const char *const kStreamed[] = {
+        "http", "https", "rtsp", "rtsps", "rtspt", "rtspu", "mms", "mmsh", "mmst", "mmsu",
+        "rtmp", "rtmps", "rtmpt", "rtmpe", "rtp", "srt", "udp", "ftp", "sftp", "smb",
+    };
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    const QStringView scheme = QStringView(url).first(colon);
+    for (const char *known : kStreamed) {
+        if (scheme.compare(QLatin1String(known), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 QUrl mediaSourceUrl(const QString &entry)
 {
     if (entry.isEmpty())

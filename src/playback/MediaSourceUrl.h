@@ -14,6 +14,13 @@ QUrl mediaSourceUrl(const QString &entry);
 // Whether the text begins with a URL scheme in the sense above.
 bool startsWithUrlScheme(const QString &entry);
 
+// Whether a URL's scheme is one the media stack streams over a network
+// (http, https, rtsp, mms, rtmp and their kin; any case). Other schemes
+// reach elements that are no media source at all: fd:// reads one of the
+// program's own descriptors (its standard input never ends), appsrc://
+// waits for data the program never pushes. Those never reach the stack.
+bool isStreamedScheme(const QString &url);
+
 // What a source that names a file on this machine (a path, or a file: URL)
 // holds. The media stack opens whatever it is given and waits for it:
 // opening a FIFO blocks until a writer comes, a device may never end, and a

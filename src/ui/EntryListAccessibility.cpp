@@ -31,12 +31,17 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind != QAccessible::Name || !isValid())
+        if (!isValid())
             return QString();
         // An entry with a title is heard as the row shows it: title, length,
         // then the entry as written; one found missing, with "missing", as
         // the view shows it by a greyed text and a warning sign.
         const EntryList &list = *m_view->entryList();
+        // The playing mark is no selection: it is said as a description.
+        if (kind == QAccessible::Description)
+            return list.playingEntry() == m_row ? QStringLiteral("Playing") : QString();
+        if (kind != QAccessible::Name)
+            return QString();
         const QModelIndex index = list.index(m_row);
         const QString path = index.data(Qt::DisplayRole).toString();
         const QString title = index.data(EntryList::TitleRole).toString();
@@ -181,6 +186,13 @@ private:
                          [this](const QModelIndex &first, const QModelIndex &last, const QList<int> &roles) {
                              if (!QAccessible::isActive())
                                  return;
+                             // The playing mark came or went: the entry's
+                             // description changed, not its selection.
+                             if (roles == QList<int>{EntryList::PlayingRole}) {
+                                 QAccessibleEvent event(child(first.row()), QAccessible::DescriptionChanged);
+                                 QAccessible::updateAccessibility(&event);
+                                 return;
+                             }
                              if (roles.contains(EntryList::MissingRole)) {
                                  tellNamesChanged(first.row(), last.row());
                                  return;

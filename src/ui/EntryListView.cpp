@@ -22,6 +22,9 @@ namespace {
 // the list, but which view in which process they come from.
 const QString kMarkedEntriesFormat = QStringLiteral("application/x-quorvale-marked-entries");
 
+// Before the text of the entry being played (see showPlayingMark()).
+const QString kPlayingMark = QStringLiteral("\u25B6 ");
+
 // An entry found to name no existing file: its text greyed, as the palette
 // greys disabled text, and a warning sign before it, which keeps its own
 // colours in any palette. A marked entry keeps the highlighted text's colour
@@ -80,7 +83,13 @@ protected:
         }
         QStyleOptionViewItem row = option;
         initStyleOption(&row, index);
-        const QString path = row.text;
+        QString path = row.text;
+        QString shownTitle = title;
+        // On a titled row the playing mark goes before the title.
+        if (index.data(EntryList::PlayingRole).toBool() && path.startsWith(kPlayingMark)) {
+            path.remove(0, kPlayingMark.size());
+            shownTitle.prepend(kPlayingMark);
+        }
         row.text.clear();
         const QWidget *view = row.widget;
         QStyle *style = view ? view->style() : QApplication::style();
@@ -104,7 +113,7 @@ protected:
         painter->setPen(row.palette.color(group, marked ? QPalette::HighlightedText : QPalette::Text));
         QRect place = area;
         place.setWidth(titleWidth);
-        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(title, Qt::ElideRight, titleWidth));
+        painter->drawText(place, Qt::AlignLeft | Qt::AlignVCenter, metrics.elidedText(shownTitle, Qt::ElideRight, titleWidth));
         place.moveLeft(place.right() + 1 + gap);
         place.setWidth(lengthWidth);
         painter->drawText(place, Qt::AlignRight | Qt::AlignVCenter, lengthText);
@@ -122,6 +131,21 @@ protected:
             option->state |= QStyle::State_Selected;
         if (index.data(EntryList::MissingRole).toBool())
             showAsMissing(option, qobject_cast<const QWidget *>(parent()));
+        showPlayingMark(option, index);
+    }
+
+private:
+    // The entry being played: a play symbol before its text, and the text
+    // in bold. Both are drawn in the row's own text colour, so the mark
+    // shows in any palette, marked or not, and never looks like the
+    // selection.
+    static void showPlayingMark(QStyleOptionViewItem *option, const QModelIndex &index)
+    {
+        if (!index.data(EntryList::PlayingRole).toBool())
+            return;
+        option->text.prepend(kPlayingMark);
+        option->font.setBold(true);
+        option->fontMetrics = QFontMetrics(option->font);
     }
 };
 

@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include "desktop/MprisService.h"
+
 #include "platform/AppInfo.h"
 #include "ui/QtFileDialogControl.h"
 #include "ui/QtMessageBoxes.h"
@@ -17,6 +19,8 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +173,7 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
     buildMenus();
     connectList();
     connectPlayer();
+    joinDesktopControls();
     setUpAccessibility(*this);
 
     openAtDesignSize();
@@ -176,6 +181,8 @@ MainWindow::MainWindow(const Services &services, QWidget *parent)
 
 MainWindow::~MainWindow()
 {
+    // The desktop's controls reach into the session.
+    m_mpris.reset();
     // The player's handlers reach into the session, which goes before the
     // media session does.
     m_mediaSession.setEndOfStreamHandler(nullptr);
@@ -380,6 +387,40 @@ void MainWindow::connectPlayer()
     m_mediaSession.setEndOfStreamHandler([&playback] { playback.playNextAfterEnd(); });
     m_mediaSession.setStartedHandler([&playback] { playback.itemStarted(); });
     m_mediaSession.setFailureHandler([&playback](const QString &) { playback.playNextAfterFailure(); });
+    connect(m_mpPlayer, &MediaPlayerWidget::previousRequested, this, [&playback] { playback.playPrevious(); });
+    connect(m_mpPlayer, &MediaPlayerWidget::nextRequested, this, [&playback] { playback.playNext(); });
+}
+
+void MainWindow::joinDesktopControls()
+{
+    // Only a bus that is there: without one, asking for the session bus may
+    // start a bus of its own for the display, which nobody listens to.
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const bool busThere = !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+                          || (!runtime.isEmpty() && QFileInfo::exists(runtime + QStringLiteral("/bus")));
+    if (!busThere)
+        return;
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    auto mpris = std::make_unique<MprisService>(*m_session, m_mediaSession, *this);
+    // Another Quorvale holds the name already: that one answers.
+    if (mpris->registerOn(bus))
+        m_mpris = std::move(mpris);
+}
+
+void MainWindow::raiseWindow()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
+}
+
+void MainWindow::closeProgram()
+{
+    action("actionClose")->trigger();
 }
 
 QAction *MainWindow::action(const char *objectName) const

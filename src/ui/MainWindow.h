@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commands/PlaylistSession.h"
+#include "desktop/DesktopWindow.h"
 #include "document/TextBox.h"
 #include "platform/ProgramControl.h"
 #include "playback/MediaSession.h"
@@ -16,6 +17,7 @@ class EntryListView;
 class FileDialogControl;
 class MediaPlayerWidget;
 class MessageBoxes;
+class MprisService;
 class QAction;
 class QLabel;
 class QLineEdit;
@@ -34,8 +36,10 @@ struct MainWindowServices {
 // The main window: the playlist's path, its entries, the buttons and menus
 // that lead to the commands, and the media player. Every command is one
 // QAction, named "action" and the command ("actionUp"), which its menu item
-// and its button share, and which runs one command of the session.
-class MainWindow : public QMainWindow {
+// and its button share, and which runs one command of the session. The
+// desktop's media controls reach the player and the window through MPRIS
+// when there is a session bus.
+class MainWindow : public QMainWindow, public DesktopWindow {
     Q_OBJECT
 
 public:
@@ -54,6 +58,10 @@ public:
     QPushButton *cmdActions(int index) const { return m_cmdActions.value(index); }
     MediaPlayerWidget *mpPlayer() const { return m_mpPlayer; }
 
+    // DesktopWindow
+    void raiseWindow() override;
+    void closeProgram() override;
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -70,6 +78,7 @@ private:
     void buildMenus();
     void connectList();
     void connectPlayer();
+    void joinDesktopControls();
     QAction *action(const char *objectName) const;
     void showAbout();
 
@@ -102,4 +111,6 @@ private:
 
     // Made once the controls it shows itself in are there.
     std::unique_ptr<PlaylistSession> m_session;
+    // Null while there is no session bus.
+    std::unique_ptr<MprisService> m_mpris;
 };

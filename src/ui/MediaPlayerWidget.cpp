@@ -6,8 +6,10 @@
 #include <QAudio>
 #include <QBoxLayout>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QToolButton>
 
 // A label that shows as much of its text as fits and the whole of it as its
@@ -35,6 +37,33 @@ private:
     void refresh() { setText(fontMetrics().elidedText(m_fullText, Qt::ElideRight, qMax(0, width()))); }
 
     QString m_fullText;
+};
+
+// A seek bar that a click on its groove moves to the place clicked, rather
+// than a page towards it: the handle then follows the pointer as if it had
+// been grabbed there, and letting go seeks.
+class SeekSlider : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && maximum() > minimum()) {
+            QStyleOptionSlider option;
+            initStyleOption(&option);
+            const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+            if (!handle.contains(event->position().toPoint())) {
+                const QRect groove =
+                    style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+                const int span = groove.width() - handle.width();
+                const int at = event->position().toPoint().x() - groove.x() - handle.width() / 2;
+                setSliderPosition(
+                    QStyle::sliderValueFromPosition(minimum(), maximum(), at, qMax(1, span), option.upsideDown));
+            }
+        }
+        QSlider::mousePressEvent(event);
+    }
 };
 
 namespace {
@@ -77,7 +106,7 @@ void MediaPlayerWidget::buildControls()
     column->setContentsMargins(2, 1, 2, 1);
     column->setSpacing(1);
 
-    m_seek = new QSlider(Qt::Horizontal, this);
+    m_seek = new SeekSlider(Qt::Horizontal, this);
     m_seek->setToolTip(tr("Seek"));
     m_seek->setAccessibleName(tr("Seek"));
     m_seek->setFixedHeight(16);
@@ -94,6 +123,8 @@ void MediaPlayerWidget::buildControls()
     m_mutedIcon = style()->standardIcon(QStyle::SP_MediaVolumeMuted);
     m_playPause = toolButton(this, m_playIcon, tr("Play"));
     m_stop = toolButton(this, style()->standardIcon(QStyle::SP_MediaStop), tr("Stop"));
+    m_previous = toolButton(this, style()->standardIcon(QStyle::SP_MediaSkipBackward), tr("Previous"));
+    m_next = toolButton(this, style()->standardIcon(QStyle::SP_MediaSkipForward), tr("Next"));
     m_mute = toolButton(this, m_volumeIcon, tr("Mute"));
     m_mute->setCheckable(true);
 
@@ -118,8 +149,10 @@ void MediaPlayerWidget::buildControls()
     m_volume->setToolTip(tr("Volume"));
     m_volume->setAccessibleName(tr("Volume"));
 
+    row->addWidget(m_previous);
     row->addWidget(m_playPause);
     row->addWidget(m_stop);
+    row->addWidget(m_next);
     row->addWidget(m_title, 1);
     row->addWidget(m_time, 1);
     row->addWidget(m_mute);
@@ -127,6 +160,8 @@ void MediaPlayerWidget::buildControls()
 
     connect(m_playPause, &QToolButton::clicked, this, [this] { m_session.playOrPause(); });
     connect(m_stop, &QToolButton::clicked, this, [this] { m_session.stop(); });
+    connect(m_previous, &QToolButton::clicked, this, &MediaPlayerWidget::previousRequested);
+    connect(m_next, &QToolButton::clicked, this, &MediaPlayerWidget::nextRequested);
     connect(m_mute, &QToolButton::toggled, this, [this](bool muted) {
         showMuted(muted);
         m_session.setMuted(muted);
@@ -201,6 +236,10 @@ void MediaPlayerWidget::updateControls()
     m_playPause->setToolTip(playing ? tr("Pause") : tr("Play"));
     m_playPause->setAccessibleName(m_playPause->toolTip());
     m_stop->setEnabled(hasItem && state != QMediaPlayer::StoppedState);
+    // Previous and Next move from the play position, which the playlist
+    // keeps even while nothing plays.
+    m_previous->setEnabled(true);
+    m_next->setEnabled(true);
     m_seek->setEnabled(hasItem && m_session.isSeekable());
     updateTime();
 }

@@ -9,9 +9,10 @@ class QToolButton;
 class ElidedLabel;
 
 // The controls of the media player shown at the bottom of the main window,
-// over the media session it is given: play/pause, stop, a seek bar with the
-// elapsed and total time, volume and mute. The time label says why an item
-// cannot be played when it cannot.
+// over the media session it is given: previous, play/pause, stop, next, a
+// seek bar with the elapsed and total time, volume and mute. The time label
+// says why an item cannot be played when it cannot. Previous and Next are
+// the playlist's business: the widget only asks for them.
 class MediaPlayerWidget : public QWidget {
     Q_OBJECT
 
@@ -31,9 +32,16 @@ public:
     // The parts, for the window's tab order and for tests.
     QToolButton *playPauseButton() const { return m_playPause; }
     QToolButton *stopButton() const { return m_stop; }
+    QToolButton *previousButton() const { return m_previous; }
+    QToolButton *nextButton() const { return m_next; }
     QSlider *seekSlider() const { return m_seek; }
     QToolButton *muteButton() const { return m_mute; }
     QSlider *volumeSlider() const { return m_volume; }
+
+signals:
+    // The user asked for the entry before or after the one playing.
+    void previousRequested();
+    void nextRequested();
 
 private:
     void buildControls();
@@ -47,6 +55,8 @@ private:
 
     QToolButton *m_playPause = nullptr;
     QToolButton *m_stop = nullptr;
+    QToolButton *m_previous = nullptr;
+    QToolButton *m_next = nullptr;
     QSlider *m_seek = nullptr;
     ElidedLabel *m_title = nullptr;
     ElidedLabel *m_time = nullptr;

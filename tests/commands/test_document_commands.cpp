@@ -158,7 +158,7 @@ struct Document {
         store.state = &state;
         store.list = &list;
         player.onSetSource = [this](const QString &source) {
-            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(state.playIndex).arg(flags(state));
+            log << QStringLiteral("play %1 @%2 %3").arg(source).arg(list.playRow()).arg(flags(state));
         };
         messages.onShow = [this](const ScriptedMessageBoxes::Asked &asked) {
             log << QStringLiteral("ask %1").arg(styleName(asked.style));
@@ -173,7 +173,7 @@ struct Document {
         state.untitled = before.at(1) == 'U';
         state.listEmpty = before.at(2) == 'E';
         state.currentFile = file;
-        state.playIndex = 5;
+        list.setPlayRow(5);
         txtFileName.setText(state.untitled ? QStringLiteral("Untitled") : file);
         for (const QString &entry : entries)
             list.append(entry);
@@ -217,7 +217,7 @@ void TestDocumentCommands::stateTable_data()
     QTest::addColumn<QString>("fileAfter");    // currentFile after
     QTest::addColumn<QString>("textAfter");    // txtFileName after
     QTest::addColumn<QStringList>("entriesAfter");
-    QTest::addColumn<int>("playIndexAfter");
+    QTest::addColumn<int>("playRowAfter"); // the play position; -1 after New and an empty read
 
     const QString old = "/p/old.m3u";
     const QStringList ab{"/m/a.wav", "/m/b.wav"};
@@ -228,20 +228,20 @@ void TestDocumentCommands::stateTable_data()
 
     // New
     QTest::newRow("new, unmodified") << "New" << "mue" << old << A{} << L{} << L{} << "mUE" << old << "Untitled"
-                                     << L{} << 5;
+                                     << L{} << -1;
     QTest::newRow("new, modified, No") << "New" << "Mue" << old << A{No} << L{} << L{"ask YesNoCancel | Exclamation"} << "mUE" << old
-                                       << "Untitled" << L{} << 5;
+                                       << "Untitled" << L{} << -1;
     QTest::newRow("new, modified, Cancel") << "New" << "Mue" << old << A{Cancel} << L{} << L{"ask YesNoCancel | Exclamation"} << "Mue"
                                            << old << old << x << 5;
     QTest::newRow("new, modified, Yes saves titled, then new")
         << "New" << "Mue" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "write /p/old.m3u mue"} << "mUE" << old
-        << "Untitled" << L{} << 5;
+        << "Untitled" << L{} << -1;
     QTest::newRow("new, Yes untitled, save dialog cancelled: stops, list kept")
         << "New" << "MUe" << old << A{Yes} << L{""} << L{"ask YesNoCancel | Exclamation", "save OverwritePrompt"} << "MUe" << old << "Untitled" << x
         << 5;
     QTest::newRow("new after Clear, Yes: refused, then new anyway")
         << "New" << "MuE" << old << A{Yes} << L{} << L{"ask YesNoCancel | Exclamation", "ask OkOnly | Critical"} << "mUE" << old << "Untitled" << L{}
-        << 5;
+        << -1;
 
     // Open
     QTest::newRow("open, unmodified")
@@ -256,10 +256,10 @@ void TestDocumentCommands::stateTable_data()
         << "/p/relative.m3u" << L{"music/a.wav"} << 0;
     QTest::newRow("open a file with no entries: nothing plays, not empty")
         << "Open" << "mue" << old << A{} << L{"/p/empty.pls"} << L{"open FileMustExist | NoReadOnly", "read /p/empty.pls mue"} << "mue"
-        << "/p/empty.pls" << "/p/empty.pls" << L{} << 0;
+        << "/p/empty.pls" << "/p/empty.pls" << L{} << -1;
     QTest::newRow("open a file that cannot be read: told, and untitled")
         << "Open" << "mUE" << "" << A{} << L{"/p/gone.m3u"} << L{"open FileMustExist | NoReadOnly", "read /p/gone.m3u mUE", "ask OkOnly | Critical"} << "mUe"
-        << "/p/gone.m3u" << "Untitled" << L{} << 0;
+        << "/p/gone.m3u" << "Untitled" << L{} << -1;
     QTest::newRow("open cancelled") << "Open" << "mue" << old << A{} << L{""} << L{"open FileMustExist | NoReadOnly"} << "mue" << old
                                     << old << x << 5;
     QTest::newRow("open, modified, No, then cancelled: still modified")
@@ -369,7 +369,7 @@ void TestDocumentCommands::stateTable()
     QTEST(doc.state.currentFile, "fileAfter");
     QTEST(doc.txtFileName.text(), "textAfter");
     QTEST(doc.entries(), "entriesAfter");
-    QTEST(doc.state.playIndex, "playIndexAfter");
+    QTEST(doc.list.playRow(), "playRowAfter");
     if (command == "Unload")
         QCOMPARE(windowMayClose, doc.log.contains("end")); // the window closes only as the program ends
     // Every answer and every choice was used: nothing more was asked.
@@ -410,14 +410,15 @@ void TestDocumentCommands::openPlaysAndSelectsTheFirstEntryOnly()
 
 void TestDocumentCommands::newLeavesThePlayerAlone()
 {
-    // The item playing plays on; its end then finds the list empty.
+    // The item playing plays on; its end then plays nothing: the list was
+    // started anew.
     Document doc;
     doc.set("Mue", "/p/old.m3u", {"/m/a.wav", "/m/b.wav"});
     doc.messages.answers.enqueue(MessageBoxes::No);
     doc.session.newPlaylist();
     QCOMPARE(doc.log, QStringList{"ask YesNoCancel | Exclamation"});
     doc.playback.playNextAfterEnd();
-    QCOMPARE(doc.log.last(), QString("play  @5 mUE"));
+    QCOMPARE(doc.log.last(), QString("play  @-1 mUE"));
 }
 
 void TestDocumentCommands::saveAsConvertsByTheNewName()
@@ -529,7 +530,7 @@ void TestDocumentCommands::openStoppedByTheUserChangesNothing()
     // Nothing played, nothing told; the document is the one before.
     QCOMPARE(flags(doc.state), QStringLiteral("Mue"));
     QCOMPARE(doc.state.currentFile, QStringLiteral("/p/old.m3u"));
-    QCOMPARE(doc.state.playIndex, 5);
+    QCOMPARE(doc.list.playRow(), 5);
     QCOMPARE(doc.txtFileName.text(), QStringLiteral("/p/old.m3u"));
     QCOMPARE(doc.entries(), QStringList{"/m/y.wav"});
     QCOMPARE(doc.messages.asked.size(), 1);

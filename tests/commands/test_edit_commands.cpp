@@ -75,7 +75,7 @@ private slots:
     void stateAfterEachCommand();
     void searchSetsListEmptyFalseOnlyWithEntries_data();
     void searchSetsListEmptyFalseOnlyWithEntries();
-    void clearEmptiesTheListWithoutTouchingOtherState();
+    void clearEmptiesTheListAndThePlayPositionOnly();
     void dropOfALargeFolderShowsProgressAndCanBeStopped_data();
     void dropOfALargeFolderShowsProgressAndCanBeStopped();
     void editOfAHugeListShowsProgressThatCannotStopIt_data();
@@ -114,7 +114,7 @@ void TestEditCommands::stateAfterEachCommand()
     QTEST(edit.state.listEmpty, "listEmptyAfter");
     QTEST(edit.list.count(), "countAfter");
     QCOMPARE(edit.state.untitled, true);
-    QCOMPARE(edit.state.playIndex, 0);
+    QCOMPARE(edit.list.playRow(), -1);
 }
 
 void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries_data()
@@ -143,13 +143,13 @@ void TestEditCommands::searchSetsListEmptyFalseOnlyWithEntries()
     QCOMPARE(edit.state.listEmpty, listEmptyAfter);
 }
 
-void TestEditCommands::clearEmptiesTheListWithoutTouchingOtherState()
+void TestEditCommands::clearEmptiesTheListAndThePlayPositionOnly()
 {
     Edit edit;
     edit.state.listEmpty = false;
     edit.state.untitled = false;
     edit.state.currentFile = "/tmp/x.m3u";
-    edit.state.playIndex = 2;
+    edit.list.setPlayRow(2);
     edit.list.append("a");
     edit.list.append("b");
     edit.list.append("c");
@@ -159,7 +159,9 @@ void TestEditCommands::clearEmptiesTheListWithoutTouchingOtherState()
     QCOMPARE(edit.state.listEmpty, true);
     QCOMPARE(edit.state.untitled, false);
     QCOMPARE(edit.state.currentFile, QString("/tmp/x.m3u"));
-    QCOMPARE(edit.state.playIndex, 2);
+    // Nothing plays next until the user plays an entry again.
+    QCOMPARE(edit.list.playRow(), -1);
+    QVERIFY(edit.list.playRowRemoved());
     QCOMPARE(edit.search.shown, 0);
     QVERIFY(edit.dialog.shown.isEmpty());
 

@@ -100,7 +100,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     e.list.setCurrent(1);
     e.state.currentFile = QStringLiteral("/lists/a.m3u");
     e.state.untitled = false;
-    e.state.playIndex = 0;
+    e.list.setPlayRow(0);
     e.dialog.choices.enqueue(QStringLiteral("/music|a.mp3|b.mp3|old"));
     e.dialog.fileLists.enqueue({"/music/a.mp3", "/music/b.mp3", "/music/old"});
 
@@ -125,7 +125,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     QCOMPARE(e.list.count(), 5);
     QCOMPARE(e.list.text(2), QString("/music/a.mp3"));
     QCOMPARE(e.list.text(4), QString("/music/old"));
-    QCOMPARE(e.state.playIndex, 4);
+    QCOMPARE(e.list.playRow(), 4);
     QCOMPARE(e.player.sources, QStringList{e.list.text(4)});
     // Played as playback plays: the focused single mark goes, the played
     // entry is marked.
@@ -139,7 +139,7 @@ void TestListEditing::addFileAppendsAndPlaysTheLastEntry()
     e.dialog.choices.enqueue(QStringLiteral("/elsewhere/one.wav"));
     e.session.addFiles();
     QCOMPARE(e.list.text(5), QString("/elsewhere/one.wav"));
-    QCOMPARE(e.state.playIndex, 5);
+    QCOMPARE(e.list.playRow(), 5);
     QCOMPARE(e.player.sources.last(), QString("/elsewhere/one.wav"));
     QVERIFY(e.messages.asked.isEmpty());
 }
@@ -148,14 +148,14 @@ void TestListEditing::addFileCancelledChangesNothing()
 {
     Editing e;
     fillNotation(e.list, "a, [b]");
-    e.state.playIndex = 1;
+    e.list.setPlayRow(1);
     e.session.addFiles(); // no choice scripted: the user cancels
 
     QCOMPARE(e.dialog.shown.size(), 1);
     QCOMPARE(notationOf(e.list), QString("a, [b]"));
     QCOMPARE(e.state.modified, false);
     QCOMPARE(e.state.listEmpty, true);
-    QCOMPARE(e.state.playIndex, 1);
+    QCOMPARE(e.list.playRow(), 1);
     QVERIFY(e.player.sources.isEmpty());
 }
 

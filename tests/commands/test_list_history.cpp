@@ -147,6 +147,8 @@ private slots:
     void undoAndRedoEachCommand_data();
     void undoAndRedoEachCommand();
     void manyStepsDeep();
+    void playPositionFollowsEachEdit_data();
+    void playPositionFollowsEachEdit();
     void theSavedPlaceIsNotModified();
     void newAndOpenStartAnEmptyHistory();
     void movedOrderAgreesWithTheCommands();
@@ -209,7 +211,6 @@ void TestListHistory::undoAndRedoEachCommand()
     QCOMPARE(w.history.canUndo(), recorded);
     const QStringList played = w.player.sources;
     const int told = int(w.messages.asked.size());
-    const int playIndex = w.state.playIndex;
 
     w.clickAbout();
     w.edit.undo();
@@ -221,6 +222,8 @@ void TestListHistory::undoAndRedoEachCommand()
     // Back where the list was opened: not modified.
     QCOMPARE(w.now(), before);
     QVERIFY(w.history.canRedo());
+    const int playRowUndone = w.list.playRow();
+    const bool playRowRemovedUndone = w.list.playRowRemoved();
 
     w.clickAbout();
     w.edit.redo();
@@ -232,7 +235,82 @@ void TestListHistory::undoAndRedoEachCommand()
     // Undo and redo neither play nor ask anything.
     QCOMPARE(w.player.sources, played);
     QCOMPARE(int(w.messages.asked.size()), told);
-    QCOMPARE(w.state.playIndex, playIndex);
+    // Undone again, the play position stands where the first undo left it.
+    QCOMPARE(w.list.playRow(), playRowUndone);
+    QCOMPARE(w.list.playRowRemoved(), playRowRemovedUndone);
+}
+
+// The entry named by "playing" plays; the commands run (separated by ";");
+// then the item ends. "playingAfter" is the entry shown as playing after
+// the commands ("" none), "next" the one the end of the item plays (""
+// the player is emptied).
+void TestListHistory::playPositionFollowsEachEdit_data()
+{
+    QTest::addColumn<QString>("entries");
+    QTest::addColumn<QString>("playing");
+    QTest::addColumn<QString>("commands");
+    QTest::addColumn<QString>("playingAfter");
+    QTest::addColumn<QString>("next");
+
+    QTest::newRow("Up of the playing entry") << "A, B, [C], D, E" << "C" << "Up" << "C" << "B";
+    QTest::newRow("Down of an entry above it") << "A, [B], C, D, E" << "C" << "Down" << "C" << "B";
+    QTest::newRow("drag of the entries after it to the top") << "A, B, C, [D], [E]" << "C" << "MoveTo 0" << "C"
+                                                              << "D";
+    QTest::newRow("Remove of two entries above it") << "[A], [B], C, D, E" << "C" << "Remove" << "C" << "D";
+    QTest::newRow("Remove of the entry after it") << "A, B, C, [D], E" << "C" << "Remove" << "C" << "E";
+    QTest::newRow("Remove of the playing entry") << "A, [B], [C], D, E" << "C" << "Remove" << "" << "D";
+    QTest::newRow("Remove of it and the entry after") << "A, B, [C], [D], E" << "C" << "Remove" << "" << "E";
+    QTest::newRow("Remove of the playing last entry") << "A, B, C, [D], [E]" << "E" << "Remove" << "" << "A";
+    QTest::newRow("Remove undone") << "[A], B, [C], D, E" << "C" << "Remove;Undo" << "C" << "D";
+    QTest::newRow("Remove undone and redone") << "[A], B, [C], D, E" << "C" << "Remove;Undo;Redo" << ""
+                                              << "D";
+    QTest::newRow("Up undone") << "A, B, [C], D, E" << "C" << "Up;Undo" << "C" << "D";
+    QTest::newRow("Up undone and redone") << "A, [B], C, D, E" << "C" << "Up;Undo;Redo" << "C" << "D";
+    QTest::newRow("Add plays, undone") << "A, B, C" << "B" << "Add;Undo" << "" << "A";
+    QTest::newRow("Add plays, undone and redone") << "A, B, C" << "B" << "Add;Undo;Redo" << "/m/y.wav" << "A";
+    QTest::newRow("Search appends, the entry plays on") << "A, B, C" << "C" << "Search" << "C" << "/found/1.wav";
+    QTest::newRow("Clear") << "A, B, [C]" << "B" << "Clear" << "" << "";
+    QTest::newRow("Clear, then a search") << "A, B, [C]" << "B" << "Clear;Search" << "" << "";
+    QTest::newRow("Clear undone") << "A, B, [C]" << "B" << "Clear;Undo" << "B" << "C";
+}
+
+void TestListHistory::playPositionFollowsEachEdit()
+{
+    QFETCH(QString, entries);
+    QFETCH(QString, playing);
+    QFETCH(QString, commands);
+    QFETCH(QString, playingAfter);
+    QFETCH(QString, next);
+    Window w;
+    w.begin(entries, "mue");
+    Playback &playback = w.session.playback();
+    w.player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
+    for (int i = 0; i < w.list.count(); ++i) {
+        if (w.list.text(i) == playing)
+            w.list.setPlayRow(i);
+    }
+    QCOMPARE(w.list.text(w.list.playingEntry()), playing);
+
+    for (const QString &command : commands.split(';')) {
+        if (command == "Undo")
+            w.edit.undo();
+        else if (command == "Redo")
+            w.edit.redo();
+        else
+            w.run(command);
+    }
+    QCOMPARE(w.list.text(w.list.playingEntry()), playingAfter);
+
+    const QString marks = notationOf(w.list);
+    const int current = w.list.current();
+    w.player.finish();
+    // Relative entries play from the playlist's folder.
+    const QString source = next.isEmpty() || next.startsWith('/') ? next : "/p/" + next;
+    QCOMPARE(w.player.sources.last(), source);
+    QCOMPARE(w.list.text(w.list.playingEntry()), next);
+    // The end of the item moved the playing mark, not the user's marks.
+    QCOMPARE(notationOf(w.list), marks);
+    QCOMPARE(w.list.current(), current);
 }
 
 void TestListHistory::manyStepsDeep()

@@ -70,14 +70,14 @@ struct Window {
     explicit Window(const FileTree &files) : tree(files) { store.list = &list; }
 
     // The playlist as opened from @/list/list.m3u.
-    void begin(const QString &entries, int playIndex = 0)
+    void begin(const QString &entries, int playing = 0)
     {
         fillNotation(list, tree.expanded(entries));
         state.currentFile = tree.path("list/list.m3u");
         state.untitled = false;
         state.modified = false;
         state.listEmpty = false;
-        state.playIndex = playIndex;
+        list.setPlayRow(playing);
         session.history().clear();
     }
 
@@ -169,9 +169,10 @@ void TestListRepairCommands::eachItemIsOneStep_data()
     // one playing.
     QTest::newRow("missing") << "a.mp3, [gone.mp3], @/old/x.mp3, [b.mp3]" << 3 << "Remove Missing Entries"
                              << "a.mp3, [b.mp3]" << 1;
-    // The end of an item that went plays the entry that followed it.
+    // The end of an item that went plays the entry that followed it, which
+    // now stands where it stood.
     QTest::newRow("missing, the one playing among them")
-        << "a.mp3, gone.mp3, b.mp3" << 1 << "Remove Missing Entries" << "a.mp3, b.mp3" << 0;
+        << "a.mp3, gone.mp3, b.mp3" << 1 << "Remove Missing Entries" << "a.mp3, b.mp3" << 1;
     QTest::newRow("duplicates in other spellings")
         << "a.mp3, [./a.mp3], @/list/a.mp3, b.mp3, ../list/b.mp3, file://@/list/a.mp3, gone.mp3, ./gone.mp3" << 3
         << "Remove Duplicates" << "a.mp3, b.mp3, gone.mp3" << 1;
@@ -207,7 +208,7 @@ void TestListRepairCommands::eachItemIsOneStep()
 
     w.run(command);
     QCOMPARE(w.now(), after);
-    QCOMPARE(w.state.playIndex, playingAfter);
+    QCOMPARE(w.list.playRow(), playingAfter);
     QCOMPARE(w.session.history().count(), 1);
     QVERIFY(w.state.modified);
 
@@ -215,13 +216,13 @@ void TestListRepairCommands::eachItemIsOneStep()
     w.list.unmarkAll();
     w.session.undo();
     QCOMPARE(w.now(), before);
-    QCOMPARE(w.state.playIndex, playingBefore);
+    QCOMPARE(w.list.playRow(), playingBefore);
     QVERIFY(!w.state.modified);
 
     w.list.unmarkAll();
     w.session.redo();
     QCOMPARE(w.now(), after);
-    QCOMPARE(w.state.playIndex, playingAfter);
+    QCOMPARE(w.list.playRow(), playingAfter);
     w.session.undo();
     QCOMPARE(w.now(), before);
 
@@ -242,7 +243,7 @@ void TestListRepairCommands::everyItemInTurnUndoneAndRedone()
     QVector<int> playing;
     for (const QString &command : commands) {
         before << w.now();
-        playing << w.state.playIndex;
+        playing << w.list.playRow();
         w.run(command);
         after << w.now();
         QVERIFY2(w.session.history().count() == after.size(), qPrintable(command));
@@ -250,12 +251,12 @@ void TestListRepairCommands::everyItemInTurnUndoneAndRedone()
     }
     QCOMPARE(w.now(), QString("a.mp3, b.mp3, ../music/c.mp3, [../new/Artist/Album/gone.mp3], Track 10.mp3"));
     // b.mp3 played all along.
-    QCOMPARE(w.list.text(w.state.playIndex), QString("b.mp3"));
+    QCOMPARE(w.list.text(w.list.playRow()), QString("b.mp3"));
 
     for (int k = int(commands.size()) - 1; k >= 0; --k) {
         w.session.undo();
         QCOMPARE(w.now(), before[k]);
-        QCOMPARE(w.state.playIndex, playing[k]);
+        QCOMPARE(w.list.playRow(), playing[k]);
     }
     QVERIFY(!w.state.modified);
     for (int k = 0; k < commands.size(); ++k) {

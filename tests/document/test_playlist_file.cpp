@@ -343,7 +343,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     m_state.modified = true;
     m_state.untitled = true;
     m_state.listEmpty = true;
-    m_state.playIndex = 2;
+    m_list->setPlayRow(2);
 
     m_result = m_file->ReadFile(m_state.currentFile);
 
@@ -354,7 +354,7 @@ void TestPlaylistFile::readFileReplacesTheListAndShowsThePath()
     QVERIFY(m_state.modified);
     QVERIFY(m_state.untitled);
     QVERIFY(m_state.listEmpty);
-    QCOMPARE(m_state.playIndex, 2);
+    QCOMPARE(m_list->playRow(), -1); // a list read anew plays nothing next until an entry is played
     QVERIFY(m_result.ok());
 }
 

@@ -80,8 +80,10 @@ private slots:
     void emptySourceStopsAndRaisesNothing();
     void unplayableSourceShowsItsErrorAndRaisesAFailure_data();
     void unplayableSourceShowsItsErrorAndRaisesAFailure();
-    void localSourceThatIsNoFileFailsAtOnce_data();
-    void localSourceThatIsNoFileFailsAtOnce();
+    void sourceThatIsNoMediaFailsAtOnce_data();
+    void sourceThatIsNoMediaFailsAtOnce();
+    void sourcesTheStackPlaysAreHandedOn_data();
+    void sourcesTheStackPlaysAreHandedOn();
     void failuresSetFromTheHandlerNeverNest();
     void mediaStackWaitsForTheFirstItem();
     void controls();
@@ -276,7 +278,7 @@ void TestMediaSession::unplayableSourceShowsItsErrorAndRaisesAFailure()
     QVERIFY(!reports.reportedInside);
 }
 
-void TestMediaSession::localSourceThatIsNoFileFailsAtOnce_data()
+void TestMediaSession::sourceThatIsNoMediaFailsAtOnce_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("error");
@@ -287,9 +289,14 @@ void TestMediaSession::localSourceThatIsNoFileFailsAtOnce_data()
     QTest::newRow("missing file") << "missing" << "Can't play: no such file";
     QTest::newRow("path over the system's limit") << "long" << "Can't play: the path is too long";
     QTest::newRow("entry of megabytes") << "megabytes" << "Can't play: the path is too long";
+    // Schemes that lead to no media source: fd:// would read the program's
+    // own standard input and never end.
+    QTest::newRow("fd URL") << "fd://0" << "Can't play: not a media address";
+    QTest::newRow("appsrc URL") << "appsrc://" << "Can't play: not a media address";
+    QTest::newRow("unknown scheme, capitals") << "QUORVALE-TEST:x" << "Can't play: not a media address";
 }
 
-void TestMediaSession::localSourceThatIsNoFileFailsAtOnce()
+void TestMediaSession::sourceThatIsNoMediaFailsAtOnce()
 {
     // Handed to the media stack, a FIFO blocks the window in open() until
     // a writer comes, which here is never; the others it would only be
@@ -331,13 +338,17 @@ void TestMediaSession::localSourceThatIsNoFileFailsAtOnce()
         while (QFile::encodeName(source).size() < longestLocalPath() + 1)
             source += QLatin1Char('/') + QString(qMin<qsizetype>(200, longestLocalPath() - source.size()), 'a');
         QCOMPARE(QFile::encodeName(source).size(), longestLocalPath() + 1);
-    } else {
+    } else if (kind == "megabytes") {
         source = dir.filePath(QString(4 * 1024 * 1024, 'm'));
+    } else {
+        source = kind;
     }
 
     MediaSession player;
     Reports reports;
     reports.watch(player);
+    // Known beforehand, so a run of them can be passed over cheaply.
+    QVERIFY(player.refusesAtOnce(source));
     reports.setSource(player, source);
     QCOMPARE(player.errorText(), error);
     // Qt Multimedia never saw it: no player, not even the audio output.
@@ -348,6 +359,24 @@ void TestMediaSession::localSourceThatIsNoFileFailsAtOnce()
     QCOMPARE(reports.failed.first(), source);
     QVERIFY(reports.ended.isEmpty());
     QCOMPARE(reports.started, 0);
+}
+
+void TestMediaSession::sourcesTheStackPlaysAreHandedOn_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::newRow("WAV file") << wav("a.wav");
+    QTest::newRow("file URL of a WAV file") << QUrl::fromLocalFile(wav("a.wav")).toString();
+    QTest::newRow("http") << "http://127.0.0.1:9/none.mp3";
+    QTest::newRow("https, capitals") << "HTTPS://example.invalid/a.ogg";
+    QTest::newRow("rtsp") << "rtsp://camera.invalid/stream";
+    QTest::newRow("mms") << "mms://radio.invalid/live";
+}
+
+void TestMediaSession::sourcesTheStackPlaysAreHandedOn()
+{
+    QFETCH(QString, source);
+    MediaSession player;
+    QVERIFY(!player.refusesAtOnce(source));
 }
 
 void TestMediaSession::failuresSetFromTheHandlerNeverNest()

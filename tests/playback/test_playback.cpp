@@ -70,7 +70,6 @@ void TestPlayback::playFileSelection()
     fill(list, before);
     list.setCurrent(current);
     DocumentState state;
-    state.playIndex = 7;
     // Which entries were marked as the source was set, so the order
     // "source first, then select" can be checked.
     QStringList marksAtSetSource;
@@ -83,7 +82,7 @@ void TestPlayback::playFileSelection()
     QCOMPARE(player.sources, QStringList{list.text(index)});
     QCOMPARE(marksAtSetSource.value(0), atSetSource);
     QCOMPARE(marksOf(list), after);
-    QCOMPARE(state.playIndex, 7); // play() never changes it
+    QCOMPARE(list.playingEntry(), index);
 }
 
 void TestPlayback::playFileIgnoresIndexesThatNameNoEntry_data()
@@ -104,9 +103,11 @@ void TestPlayback::playFileIgnoresIndexesThatNameNoEntry()
     DocumentState state;
     RecordingPlayer player;
     Playback playback(list, state, player);
+    list.setPlayRow(1);
     playback.play(index);
     QVERIFY(player.sources.isEmpty());
     QCOMPARE(marksOf(list), QString(count, 'x'));
+    QCOMPARE(list.playRow(), 1);
 }
 
 void TestPlayback::doubleClickPlaysTheCurrentEntry()
@@ -120,24 +121,24 @@ void TestPlayback::doubleClickPlaysTheCurrentEntry()
 
     list.setCurrent(1);
     playback.playCurrentEntry();
-    QCOMPARE(state.playIndex, 1);
+    QCOMPARE(list.playRow(), 1);
     QCOMPARE(player.sources, QStringList{list.text(1)});
 
-    // No current entry: the index becomes -1 and nothing plays; the next
-    // end of item then starts again at entry 0.
+    // No current entry: the position stands before the first entry and
+    // nothing plays; the next end of item then starts again at entry 0.
     list.setCurrent(-1);
     playback.playCurrentEntry();
-    QCOMPARE(state.playIndex, -1);
+    QCOMPARE(list.playRow(), -1);
     QCOMPARE(player.sources.size(), 1);
     player.finish();
-    QCOMPARE(state.playIndex, 0);
+    QCOMPARE(list.playRow(), 0);
     QCOMPARE(player.sources.last(), list.text(0));
 }
 
 void TestPlayback::endOfItemAdvances_data()
 {
     QTest::addColumn<int>("count");
-    QTest::addColumn<int>("playIndex");
+    QTest::addColumn<int>("playRow");
     QTest::addColumn<int>("next");
     QTest::newRow("middle") << 3 << 0 << 1;
     QTest::newRow("last wraps to first") << 3 << 2 << 0;
@@ -148,32 +149,34 @@ void TestPlayback::endOfItemAdvances_data()
 void TestPlayback::endOfItemAdvances()
 {
     QFETCH(int, count);
-    QFETCH(int, playIndex);
+    QFETCH(int, playRow);
     QFETCH(int, next);
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
-    state.playIndex = playIndex;
+    list.setPlayRow(playRow);
     RecordingPlayer player;
     Playback playback(list, state, player);
     player.setEndOfStreamHandler([&] { playback.playNextAfterEnd(); });
 
     player.finish();
-    QCOMPARE(state.playIndex, next);
+    QCOMPARE(list.playRow(), next);
+    QCOMPARE(list.playingEntry(), next);
     QCOMPARE(player.sources, QStringList{list.text(next)});
-    QVERIFY(list.isMarked(next));
+    // The player moved on by itself: the selection is the user's.
+    QCOMPARE(marksOf(list), QString(count, '.'));
 }
 
 void TestPlayback::endOfItemOnAnEmptyListClearsTheSource()
 {
     EntryList list;
     DocumentState state;
-    state.playIndex = 4;
+    list.setPlayRow(4);
     RecordingPlayer player;
     Playback playback(list, state, player);
     playback.playNextAfterEnd();
     QCOMPARE(player.sources, QStringList{QString()});
-    QCOMPARE(state.playIndex, 4);
+    QCOMPARE(list.playRow(), 4);
 }
 
 void TestPlayback::textIsHandedOverUnchanged()
@@ -238,7 +241,7 @@ void TestPlayback::failureMovesOn_data()
     QTest::addColumn<int>("first");
     QTest::addColumn<QString>("reports");
     QTest::addColumn<QList<int>>("played");
-    QTest::addColumn<int>("playIndex");
+    QTest::addColumn<int>("playRow");
 
     using L = QList<int>;
     QTest::newRow("a failure plays the next entry") << 3 << 0 << "f" << L{0, 1} << 1;
@@ -261,7 +264,7 @@ void TestPlayback::failureMovesOn()
     QFETCH(int, first);
     QFETCH(QString, reports);
     QFETCH(QList<int>, played);
-    QFETCH(int, playIndex);
+    QFETCH(int, playRow);
     EntryList list;
     fill(list, QString(count, '.'));
     DocumentState state;
@@ -271,7 +274,6 @@ void TestPlayback::failureMovesOn()
     player.setStartedHandler([&] { playback.itemStarted(); });
     player.setFailureHandler([&](const QString &) { playback.playNextAfterFailure(); });
 
-    state.playIndex = first;
     playback.play(first);
     for (const QChar report : reports) {
         if (report == 'f')
@@ -289,9 +291,12 @@ void TestPlayback::failureMovesOn()
     for (const QString &source : player.sources)
         entries << int(texts.indexOf(source));
     QCOMPARE(entries, played);
-    QCOMPARE(state.playIndex, playIndex);
-    // The entry tried last is selected, as play() leaves it.
-    QVERIFY(list.isMarked(played.last()));
+    QCOMPARE(list.playRow(), playRow);
+    // Only the entry the user played is selected; moving on left the
+    // selection alone.
+    QString marks(count, '.');
+    marks[first] = 'x';
+    QCOMPARE(marksOf(list), marks);
 }
 
 void TestPlayback::playingAgainAfterAFullRoundStartsANewOne()
@@ -330,11 +335,10 @@ void TestPlayback::failureOnAnEmptyListLeavesThePlayerAlone()
     Playback playback(list, state, player);
     player.setFailureHandler([&](const QString &) { playback.playNextAfterFailure(); });
     playback.play(1);
-    state.playIndex = 1;
     list.clear();
     player.fail();
     QCOMPARE(player.sources.size(), 1);
-    QCOMPARE(state.playIndex, 1);
+    QCOMPARE(list.playRow(), -1);
 }
 
 QTEST_GUILESS_MAIN(TestPlayback)

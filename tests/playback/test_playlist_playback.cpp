@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -74,6 +75,8 @@ private slots:
     void entriesThatCannotPlayArePassedOver();
     void aFullRoundOfFailuresStops_data();
     void aFullRoundOfFailuresStops();
+    void theUsersSelectionSurvivesTheEndOfItem();
+    void aLongDeadRunIsPassedOverToThePlayableEntryBehindIt();
 };
 
 void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
@@ -114,7 +117,7 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         if (advancedTo.size() == 3)
             return;
         playback.playNextAfterEnd();
-        advancedTo << state.playIndex;
+        advancedTo << list.playRow();
         sources << player.source();
     });
 
@@ -122,14 +125,16 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
     session.open();
     QCOMPARE(txtFileName.text(), playlist);
     QCOMPARE(list.count(), 3);
-    QCOMPARE(state.playIndex, 0);
+    QCOMPARE(list.playRow(), 0);
     QCOMPARE(player.source(), wavs.at(0));
     QVERIFY(messages.asked.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(advancedTo.size(), 3, 20000);
     QCOMPARE(advancedTo, (QList<int>{1, 2, 0}));
     QCOMPARE(sources, (QStringList{wavs.at(1), wavs.at(2), wavs.at(0)}));
-    QVERIFY(list.isMarked(0)); // the entry playing is selected
+    // Open selected the entry it played; moving on left the selection alone.
+    QCOMPARE(list.markedCount(), 1);
+    QVERIFY(list.isMarked(0));
     QVERIFY(player.errorText().isEmpty());
 
     // Stopped before the window's parts go.
@@ -155,14 +160,16 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     const QString playlist = dir.filePath("lists/extended.m3u");
     writePlaylist(playlist, entries);
 
+    // Every source the player was handed, in order; kept past the window,
+    // whose end hands it one more.
+    QStringList handed;
     Window window;
+    QObject::connect(&window.player, &MediaSession::sourceChanged, [&] { handed << window.player.source(); });
     QStringList reports;
-    QStringList sources;
     auto report = [&](const QString &what) {
-        reports << QStringLiteral("%1 %2").arg(what).arg(window.state.playIndex);
-        sources << window.player.source();
-        // Nine reports are the whole story; the player then stops.
-        if (reports.size() == 9) {
+        reports << QStringLiteral("%1 %2").arg(what).arg(window.list.playRow());
+        // Five reports are the whole story; the player then stops.
+        if (reports.size() == 5) {
             window.player.setSource(QString());
             return false;
         }
@@ -183,14 +190,14 @@ void TestPlaylistPlayback::entriesThatCannotPlayArePassedOver()
     QCOMPARE(window.list.count(), 3);
     QCOMPARE(window.list.title(0), QString("Zero"));
     QCOMPARE(window.list.title(2), QString("One"));
-    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 9, 30000);
-    QCOMPARE(reports, (QStringList{"end 0", "failed 1", "end 2", "end 0", "failed 1", "end 2", "end 0", "failed 1",
-                                   "end 2"}));
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 5, 30000);
+    // The entry that names no file is passed over without the player.
+    QCOMPARE(reports, (QStringList{"end 0", "end 2", "end 0", "end 2", "end 0"}));
     // From the playlist's folder from the first entry on, though the window
     // was untitled until the playlist was opened.
     const QString lists = dir.filePath("lists/");
-    QCOMPARE(sources.mid(0, 3),
-             (QStringList{dir.filePath("track0.wav"), lists + "missing.wav", lists + "music/track1.wav"}));
+    QCOMPARE(handed.mid(0, 4), (QStringList{dir.filePath("track0.wav"), lists + "music/track1.wav",
+                                            dir.filePath("track0.wav"), lists + "music/track1.wav"}));
     QCOMPARE(window.list.text(0), QString("../track0.wav"));
     QCOMPARE(window.list.text(1), QString("missing.wav"));
     QCOMPARE(window.list.text(2), QString("music\\track1.wav"));
@@ -229,18 +236,108 @@ void TestPlaylistPlayback::aFullRoundOfFailuresStops()
         --depth;
     });
     window.open(playlist);
-    // Each entry once, in order from the first, then no more: the last
-    // error stays on show.
-    QTRY_COMPARE_WITH_TIMEOUT(failures, int(entries.size()), 120000);
+    // The first entry fails in the player, the others are passed over
+    // without it, up to the last, which the player is handed to show its
+    // failure; then no more.
+    const QString last = QDir(dir.path()).filePath(entries.last());
+    QTRY_COMPARE_WITH_TIMEOUT(failures, 2, 120000);
     QTest::qWait(300);
-    QCOMPARE(failures, int(entries.size()));
+    QCOMPARE(failures, 2);
     QCOMPARE(deepest, 1);
-    QCOMPARE(window.state.playIndex, int(entries.size()) - 1);
-    QCOMPARE(window.player.source(), QDir(dir.path()).filePath(entries.last()));
+    QVERIFY(!window.playback.isPassingOver());
+    QCOMPARE(window.list.playRow(), int(entries.size()) - 1);
+    QCOMPARE(window.player.source(), last);
     QVERIFY(window.player.errorText().startsWith("Can't play: "));
-    QVERIFY(window.list.isMarked(int(entries.size()) - 1));
+    // Open selected the first entry; passing over the others left it so.
+    QCOMPARE(window.list.markedCount(), 1);
+    QVERIFY(window.list.isMarked(0));
     // None of it reached the media stack.
     QCOMPARE(window.player.audioOutput(), nullptr);
+}
+
+void TestPlaylistPlayback::theUsersSelectionSurvivesTheEndOfItem()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList wavs;
+    for (int i = 0; i < 4; ++i) {
+        wavs << dir.filePath(QStringLiteral("track%1.wav").arg(i));
+        QVERIFY(writeTestWav(wavs.last(), i == 0 ? 300 : 5000));
+    }
+    const QString playlist = dir.filePath("four.m3u");
+    writePlaylist(playlist, wavs);
+
+    Window window;
+    window.player.setEndOfStreamHandler([&] { window.playback.playNextAfterEnd(); });
+    window.player.setStartedHandler([&] { window.playback.itemStarted(); });
+    window.open(playlist);
+    QCOMPARE(window.list.playingEntry(), 0);
+
+    // While the first item plays, the user selects the last three entries
+    // from the keyboard, the focus ending on the third.
+    window.list.unmarkAll();
+    window.list.markRange(1, 3);
+    window.list.setCurrent(2);
+    QTRY_COMPARE_WITH_TIMEOUT(window.player.source(), wavs.at(1), 20000);
+
+    // The next entry plays and is shown as playing; the selection and the
+    // focus are the user's as they left them.
+    QCOMPARE(window.list.playingEntry(), 1);
+    QCOMPARE(window.list.markedCount(), 3);
+    QVERIFY(!window.list.isMarked(0));
+    QCOMPARE(window.list.current(), 2);
+    // So Remove removes the user's entries, the playing one among them,
+    // and the entry the user left alone stays.
+    window.session.removeMarked();
+    QCOMPARE(window.list.count(), 1);
+    QCOMPARE(window.list.text(0), wavs.at(0));
+    // The playing entry went: the entry that now stands where it stood,
+    // past the end the first, plays next.
+    QCOMPARE(window.list.playingEntry(), -1);
+    window.playback.playNext();
+    QCOMPARE(window.player.source(), wavs.at(0));
+}
+
+void TestPlaylistPlayback::aLongDeadRunIsPassedOverToThePlayableEntryBehindIt()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QStringList entries;
+    for (int i = 0; i < 30000; ++i)
+        entries << QStringLiteral("gone/%1.wav").arg(i);
+    const QString wav = dir.filePath("alive.wav");
+    QVERIFY(writeTestWav(wav, 300));
+    entries << "alive.wav";
+    const QString playlist = dir.filePath("mostly-gone.m3u");
+    writePlaylist(playlist, entries);
+
+    QStringList handed;
+    Window window;
+    QObject::connect(&window.player, &MediaSession::sourceChanged, [&] { handed << window.player.source(); });
+    int started = 0;
+    window.player.setStartedHandler([&] {
+        ++started;
+        window.playback.itemStarted();
+    });
+    window.player.setFailureHandler([&](const QString &) { window.playback.playNextAfterFailure(); });
+    // The window's event loop keeps turning while the run is passed over.
+    int turnsWhilePassing = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, [&] { turnsWhilePassing += window.playback.isPassingOver() ? 1 : 0; });
+    turns.start();
+
+    window.open(playlist);
+    QTRY_COMPARE_WITH_TIMEOUT(started, 1, 60000);
+    turns.stop();
+    // The first entry failed in the player; the rest of the run never
+    // reached it.
+    QCOMPARE(handed, (QStringList{dir.filePath("gone/0.wav"), wav}));
+    QCOMPARE(window.list.playingEntry(), 30000);
+    QVERIFY(turnsWhilePassing > 0);
+    // Open selected the first entry; nothing since moved the selection.
+    QCOMPARE(window.list.markedCount(), 1);
+    QVERIFY(window.list.isMarked(0));
 }
 
 QTEST_MAIN(TestPlaylistPlayback)

@@ -270,7 +270,7 @@ void TestCommandLine::namedPlaylistOpensOnceTheMainWindowIsUp()
         QVERIFY(messages.asked.isEmpty());
         QCOMPARE(main->mpPlayer()->session().source(), entries.at(0));
         QCOMPARE(main->session().state().currentFile, path);
-        QCOMPARE(main->session().state().playIndex, 0);
+        QCOMPARE(main->session().list().playRow(), 0);
         QCOMPARE(main->session().state().untitled, false);
         QCOMPARE(main->session().state().listEmpty, false);
         QCOMPARE(main->txtFileName()->text(), QDir::toNativeSeparators(path));

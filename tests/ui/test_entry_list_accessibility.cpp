@@ -49,6 +49,8 @@ private slots:
     void theStatesFollowTheList();
     void titledEntriesAreHeardWithTitleAndLength();
     void missingEntriesAreMarkedAndTold();
+
+    void thePlayingEntryIsSaid();
     void searchDialogBoxesAreNamedByTheirLabels_data();
     void searchDialogBoxesAreNamedByTheirLabels();
 
@@ -149,6 +151,26 @@ void TestEntryListAccessibility::titledEntriesAreHeardWithTitleAndLength()
 
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
     QCOMPARE(described(list), (QStringList{"[Artist - Song, 1:15, /m/a.mp3]", "Radio, http://r/s", "/m/b.mp3"}));
+
+void TestEntryListAccessibility::thePlayingEntryIsSaid()
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
+    m_list->setMarked(1, true);
+    m_list->setPlayRow(2);
+    auto descriptions = [&] {
+        QStringList out;
+        for (int i = 0; i < list->childCount(); ++i)
+            out << list->child(i)->text(QAccessible::Description);
+        return out;
+    };
+    QCOMPARE(descriptions(), (QStringList{"", "", "Playing", ""}));
+    // Playing is not selected, and the selection stays the user's.
+    QCOMPARE(described(list), (QStringList{"one.mp3", "[two.mp3]", "three.mp3", "four.mp3"}));
+    m_list->setPlayRow(0);
+    QCOMPARE(descriptions(), (QStringList{"Playing", "", "", ""}));
+    // The playing entry removed: no entry plays any more.
+    m_list->removeAt(0);
+    QCOMPARE(descriptions(), (QStringList{"", "", ""}));
 }
 
 void TestEntryListAccessibility::searchDialogBoxesAreNamedByTheirLabels_data()

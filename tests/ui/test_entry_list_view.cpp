@@ -3,6 +3,8 @@
 #include "ui/EntryListView.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QPalette>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -23,6 +25,8 @@ private slots:
     void doubleClickIsReported();
     void enterAndEscapeAreLeftToTheWindow();
     void marksSetByCommandsAreDrawnFromTheList();
+    void thePlayingMarkIsNotTheSelection_data();
+    void thePlayingMarkIsNotTheSelection();
     void pressOnAMarkedEntryClicksOnReleaseUnlessItDrags();
 
 private:
@@ -164,6 +168,65 @@ void TestEntryListView::marksSetByCommandsAreDrawnFromTheList()
     m_list->clear();
     QCOMPARE(m_list->current(), -1);
     QVERIFY(!m_view->currentIndex().isValid());
+}
+
+void TestEntryListView::thePlayingMarkIsNotTheSelection_data()
+{
+    QTest::addColumn<QColor>("base");
+    QTest::addColumn<QColor>("text");
+    QTest::newRow("light") << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("dark") << QColor(27, 30, 32) << QColor(252, 252, 252);
+}
+
+void TestEntryListView::thePlayingMarkIsNotTheSelection()
+{
+    QFETCH(QColor, base);
+    QFETCH(QColor, text);
+    QPalette palette = m_view->palette();
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Highlight, QColor(21, 83, 158));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    m_view->setPalette(palette);
+    m_view->clearFocus();
+    // Rows of the same text: plain, playing, selected, selected and playing.
+    EntryList same;
+    for (int i = 0; i < 4; ++i)
+        same.append(QStringLiteral("same.mp3"));
+    same.setMarked(2, true);
+    same.setMarked(3, true);
+    m_view->setEntryList(&same);
+    auto rowImage = [&](int row) {
+        return m_view->viewport()->grab(m_view->visualRect(same.index(row))).toImage();
+    };
+    auto textPixels = [&](const QImage &image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixelColor(x, y) == text ? 1 : 0;
+        }
+        return count;
+    };
+    const QImage plain = rowImage(0);
+    const QImage selected = rowImage(2);
+
+    same.setPlayRow(1);
+    QVERIFY(same.data(same.index(1), EntryList::PlayingRole).toBool());
+    const QImage playing = rowImage(1);
+    // Drawn in the palette's own text colour, with more of it than the
+    // plain row (the symbol, the bold text), on the plain background.
+    QVERIFY(playing != plain);
+    QVERIFY(textPixels(playing) > textPixels(plain));
+    QCOMPARE(playing.pixelColor(playing.width() - 2, playing.height() / 2), base);
+    QVERIFY(playing != selected);
+
+    // A selected entry that plays shows both.
+    same.setPlayRow(3);
+    QVERIFY(rowImage(3) != selected);
+    // The mark moved: the row before is plain again, its selection untouched.
+    QCOMPARE(rowImage(1), plain);
+    QCOMPARE(same.markedCount(), 2);
+    m_view->setEntryList(m_list);
 }
 
 void TestEntryListView::pressOnAMarkedEntryClicksOnReleaseUnlessItDrags()

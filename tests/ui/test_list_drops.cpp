@@ -168,7 +168,7 @@ void TestListDrops::droppedFiles()
         // As after Add: modified, not empty, the last one played and marked.
         QCOMPARE(state.modified, true);
         QCOMPARE(state.listEmpty, false);
-        QCOMPARE(state.playIndex, last);
+        QCOMPARE(m_window->session().list().playRow(), last);
         QCOMPARE(m_window->mpPlayer()->session().source(), expected.last());
         QCOMPARE(marksOf(m_window->session().list()), QString(last, '.') + 'x');
     }

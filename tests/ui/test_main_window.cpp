@@ -103,7 +103,7 @@ void TestMainWindow::stateAfterLoad()
     QCOMPARE(state.modified, false);
     QCOMPARE(state.untitled, true);
     QCOMPARE(state.listEmpty, true);
-    QCOMPARE(state.playIndex, 0);
+    QCOMPARE(m_window->session().list().playRow(), -1);
     QCOMPARE(m_window->txtFileName()->text(), QString("Untitled"));
     QCOMPARE(m_window->session().list().count(), 0);
     QVERIFY(!m_window->lstInvisible()->entryList());
@@ -561,7 +561,7 @@ void TestMainWindow::ctrlReturnPlaysTheFocusedEntry()
     QTest::keyClick(m_window->lstPlayList(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(m_window->mpPlayer()->session().source(), QString("/music/2.mp3"));
-    QCOMPARE(m_window->session().state().playIndex, 2);
+    QCOMPARE(m_window->session().list().playRow(), 2);
     QCOMPARE(marksOf(m_window->session().list()), QString("..x."));
     QCOMPARE(m_window->session().state().modified, false);
     QCOMPARE(newClicked.count(), 0);

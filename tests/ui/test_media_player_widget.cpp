@@ -7,6 +7,7 @@
 #include <QMediaPlayer>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +24,7 @@ private slots:
     void emptySourceShowsNothing();
     void unplayableSourceShowsWhyInTheTimeLabel();
     void userControls();
+    void previousNextAndAClickOnTheSeekBar();
     void fitsTheRoomTheWindowGivesIt();
 
 private:
@@ -155,6 +157,43 @@ void TestMediaPlayerWidget::userControls()
     QCOMPARE(session.source(), wav("long.wav"));
 }
 
+void TestMediaPlayerWidget::previousNextAndAClickOnTheSeekBar()
+{
+    MediaSession session;
+    session.setMuted(true);
+    MediaPlayerWidget player(session);
+    player.resize(260, 43);
+    player.show();
+    QCOMPARE(player.previousButton()->accessibleName(), QString("Previous"));
+    QCOMPARE(player.previousButton()->toolTip(), QString("Previous"));
+    QCOMPARE(player.nextButton()->accessibleName(), QString("Next"));
+    QCOMPARE(player.nextButton()->toolTip(), QString("Next"));
+    // The playlist moves; the widget asks.
+    QSignalSpy previous(&player, &MediaPlayerWidget::previousRequested);
+    QSignalSpy next(&player, &MediaPlayerWidget::nextRequested);
+    QTest::mouseClick(player.nextButton(), Qt::LeftButton);
+    QTest::mouseClick(player.nextButton(), Qt::LeftButton);
+    QTest::mouseClick(player.previousButton(), Qt::LeftButton);
+    QCOMPARE(next.count(), 2);
+    QCOMPARE(previous.count(), 1);
+
+    session.setSource(wav("long.wav"));
+    QMediaPlayer *media = session.mediaPlayer();
+    QTRY_COMPARE(media->playbackState(), QMediaPlayer::PlayingState);
+    QTRY_COMPARE(player.seekSlider()->maximum(), 3000);
+    QTest::mouseClick(player.playPauseButton(), Qt::LeftButton);
+    QTRY_COMPARE(media->playbackState(), QMediaPlayer::PausedState);
+    // A click three quarters along the bar goes about there, not a page
+    // step from where the handle stood.
+    QSlider *seek = player.seekSlider();
+    QTRY_VERIFY(seek->isEnabled());
+    QTest::mouseClick(seek, Qt::LeftButton, Qt::NoModifier, QPoint(seek->width() * 3 / 4, seek->height() / 2));
+    QTRY_VERIFY2(qAbs(media->position() - 2250) < 400, qPrintable(QString::number(media->position())));
+    // And back near the start.
+    QTest::mouseClick(seek, Qt::LeftButton, Qt::NoModifier, QPoint(seek->width() / 8, seek->height() / 2));
+    QTRY_VERIFY2(qAbs(media->position() - 375) < 400, qPrintable(QString::number(media->position())));
+}
+
 void TestMediaPlayerWidget::fitsTheRoomTheWindowGivesIt()
 {
     // 3900 x 645 twips.
@@ -165,8 +204,9 @@ void TestMediaPlayerWidget::fitsTheRoomTheWindowGivesIt()
     QVERIFY(QTest::qWaitForWindowExposed(&player));
     const QSize hint = player.minimumSizeHint();
     QVERIFY(hint.width() <= 260 && hint.height() <= 43);
-    const QList<QWidget *> parts{player.playPauseButton(), player.stopButton(), player.seekSlider(),
-                                 player.muteButton(), player.volumeSlider()};
+    const QList<QWidget *> parts{player.previousButton(), player.playPauseButton(), player.stopButton(),
+                                 player.nextButton(),     player.seekSlider(),      player.muteButton(),
+                                 player.volumeSlider()};
     for (QWidget *part : parts) {
         QVERIFY(part->isVisible());
         QVERIFY2(player.rect().contains(part->geometry()), qPrintable(part->toolTip()));
