@@ -137,9 +137,9 @@ void MediaPlayerWidget::buildControls()
     small.setPointSizeF(qMax(6.0, small.pointSizeF() - 1.0));
     m_time->setFont(small);
     // A long error message must not push the other controls out of view;
-    // the time itself is never cut short for the title beside it.
+    // the position itself is never cut short for the title beside it.
     m_time->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_time->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("00:00 / 00:00")));
+    m_time->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("00:00")));
     m_time->setAlignment(Qt::AlignCenter);
 
     m_volume = new QSlider(Qt::Horizontal, this);

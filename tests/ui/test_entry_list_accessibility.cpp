@@ -49,7 +49,6 @@ private slots:
     void theStatesFollowTheList();
     void titledEntriesAreHeardWithTitleAndLength();
     void missingEntriesAreMarkedAndTold();
-
     void thePlayingEntryIsSaid();
     void searchDialogBoxesAreNamedByTheirLabels_data();
     void searchDialogBoxesAreNamedByTheirLabels();
@@ -151,26 +150,6 @@ void TestEntryListAccessibility::titledEntriesAreHeardWithTitleAndLength()
 
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
     QCOMPARE(described(list), (QStringList{"[Artist - Song, 1:15, /m/a.mp3]", "Radio, http://r/s", "/m/b.mp3"}));
-
-void TestEntryListAccessibility::thePlayingEntryIsSaid()
-{
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
-    m_list->setMarked(1, true);
-    m_list->setPlayRow(2);
-    auto descriptions = [&] {
-        QStringList out;
-        for (int i = 0; i < list->childCount(); ++i)
-            out << list->child(i)->text(QAccessible::Description);
-        return out;
-    };
-    QCOMPARE(descriptions(), (QStringList{"", "", "Playing", ""}));
-    // Playing is not selected, and the selection stays the user's.
-    QCOMPARE(described(list), (QStringList{"one.mp3", "[two.mp3]", "three.mp3", "four.mp3"}));
-    m_list->setPlayRow(0);
-    QCOMPARE(descriptions(), (QStringList{"Playing", "", "", ""}));
-    // The playing entry removed: no entry plays any more.
-    m_list->removeAt(0);
-    QCOMPARE(descriptions(), (QStringList{"", "", ""}));
 }
 
 void TestEntryListAccessibility::searchDialogBoxesAreNamedByTheirLabels_data()
@@ -243,6 +222,27 @@ void TestEntryListAccessibility::missingEntriesAreMarkedAndTold()
     m_list->setMissing(1, QBitArray(1));
     QCOMPARE(described(list), (QStringList{"one.mp3", "two.mp3", "[three.mp3, missing]", "four.mp3"}));
     QCOMPARE(drawnRow(1), presentLook);
+}
+
+void TestEntryListAccessibility::thePlayingEntryIsSaid()
+{
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(m_view);
+    m_list->setMarked(1, true);
+    m_list->setPlayRow(2);
+    auto descriptions = [&] {
+        QStringList out;
+        for (int i = 0; i < list->childCount(); ++i)
+            out << list->child(i)->text(QAccessible::Description);
+        return out;
+    };
+    QCOMPARE(descriptions(), (QStringList{"", "", "Playing", ""}));
+    // Playing is not selected, and the selection stays the user's.
+    QCOMPARE(described(list), (QStringList{"one.mp3", "[two.mp3]", "three.mp3", "four.mp3"}));
+    m_list->setPlayRow(0);
+    QCOMPARE(descriptions(), (QStringList{"Playing", "", "", ""}));
+    // The playing entry removed: no entry plays any more.
+    m_list->removeAt(0);
+    QCOMPARE(descriptions(), (QStringList{"", "", ""}));
 }
 
 QTEST_MAIN(TestEntryListAccessibility)
