@@ -135,9 +135,9 @@ PlaylistSession::SaveOutcome PlaylistSession::saveDocument(bool askForName)
         const std::optional<QVector<EntryRewrite>> rebased = entriesRebasedTo(dialog.FileName());
         if (!rebased)
             return SaveOutcome::Cancelled;
+        if (!rebased->isEmpty() && !rewriteEntries(rebased, QString()))
+            return SaveOutcome::Cancelled; // no memory for it; the user was told
         setCurrentFile(dialog.FileName());
-        if (!rebased->isEmpty())
-            rewriteEntries(rebased, QString());
     }
     m_state.modified = false;
     const PlaylistFileResult written = m_store.WriteFile(m_state.currentFile);

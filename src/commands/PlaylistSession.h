@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QUndoStack>
 
+#include <functional>
+
 #include <optional>
 
 class FileDialogControl;
@@ -163,8 +165,7 @@ private:
     void pushEdit(ListEdit *edit);
     // Runs an edit command; when memory runs out the user is told, and the
     // list stays as it was. Returns whether the command ran to its end.
-    template <typename Command>
-    bool runEdit(Command command);
+    bool runEdit(const std::function<void()> &command);
     // Takes back an edit that was made but could not be recorded.
     void takeBackUnrecorded(ListEdit &edit);
     // The list is modified unless the history stands where it was saved.
@@ -181,7 +182,9 @@ private:
     // and a command that would change nothing tells the user so.
     void tellNothingToDo(const QString &why);
     void removeRows(const std::optional<QVector<int>> &rows, const QString &nothingToDo);
-    void rewriteEntries(const std::optional<QVector<EntryRewrite>> &rewrites, const QString &nothingToDo);
+    // False when memory ran out for it (the user was told) or the user
+    // stopped it.
+    bool rewriteEntries(const std::optional<QVector<EntryRewrite>> &rewrites, const QString &nothingToDo);
     void reorderEntries(const QVector<int> &order);
     // The rewrites that keep the relative entries naming the same files
     // once the playlist lies at newPath; nothing when the user stopped the

@@ -39,8 +39,7 @@ constexpr qint32 kAddFlags = FileDialogControl::MultiSelect | FileDialogControl:
 
 } // namespace
 
-template <typename Command>
-bool PlaylistSession::runEdit(Command command)
+bool PlaylistSession::runEdit(const std::function<void()> &command)
 {
     try {
         command();

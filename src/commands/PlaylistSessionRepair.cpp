@@ -50,27 +50,29 @@ void PlaylistSession::removeRows(const std::optional<QVector<int>> &rows, const 
         tellNothingToDo(nothingToDo);
         return;
     }
-    pushEdit(new RemoveEntries(m_list, m_state, *rows));
+    runEdit([&] { pushEdit(new RemoveEntries(m_list, m_state, *rows)); });
 }
 
-void PlaylistSession::rewriteEntries(const std::optional<QVector<EntryRewrite>> &rewrites,
+bool PlaylistSession::rewriteEntries(const std::optional<QVector<EntryRewrite>> &rewrites,
                                      const QString &nothingToDo)
 {
     if (!rewrites)
-        return;
+        return false;
     if (rewrites->isEmpty()) {
         tellNothingToDo(nothingToDo);
-        return;
+        return true;
     }
-    QVector<int> rows;
-    QStringList texts;
-    rows.reserve(rewrites->size());
-    texts.reserve(rewrites->size());
-    for (const EntryRewrite &rewrite : *rewrites) {
-        rows.append(rewrite.row);
-        texts.append(rewrite.text);
-    }
-    pushEdit(new RewriteEntries(m_list, m_state, std::move(rows), std::move(texts)));
+    return runEdit([&] {
+        QVector<int> rows;
+        QStringList texts;
+        rows.reserve(rewrites->size());
+        texts.reserve(rewrites->size());
+        for (const EntryRewrite &rewrite : *rewrites) {
+            rows.append(rewrite.row);
+            texts.append(rewrite.text);
+        }
+        pushEdit(new RewriteEntries(m_list, m_state, std::move(rows), std::move(texts)));
+    });
 }
 
 void PlaylistSession::reorderEntries(const QVector<int> &order)
@@ -79,7 +81,7 @@ void PlaylistSession::reorderEntries(const QVector<int> &order)
         tellNothingToDo(QStringLiteral("The entries are already in this order."));
         return;
     }
-    pushEdit(new ReorderEntries(m_list, m_state, order));
+    runEdit([&] { pushEdit(new ReorderEntries(m_list, m_state, order)); });
 }
 
 void PlaylistSession::removeMissing()
@@ -173,19 +175,21 @@ void PlaylistSession::makePathsAbsolute()
     rewriteEntries(rewrites, QStringLiteral("No entry is relative."));
 }
 
+// The orders are worked out under runEdit() too: they take memory in
+// proportion to the list.
 void PlaylistSession::sortByPath()
 {
-    reorderEntries(orderByPath(EntryTexts::of(m_list)));
+    runEdit([&] { reorderEntries(orderByPath(EntryTexts::of(m_list))); });
 }
 
 void PlaylistSession::sortByTitle()
 {
-    reorderEntries(orderByTitle(EntryTexts::of(m_list), entryTitles(m_list)));
+    runEdit([&] { reorderEntries(orderByTitle(EntryTexts::of(m_list), entryTitles(m_list))); });
 }
 
 void PlaylistSession::reverseOrder()
 {
-    reorderEntries(reversedOrder(m_list.count()));
+    runEdit([&] { reorderEntries(reversedOrder(m_list.count())); });
 }
 
 std::optional<QVector<EntryRewrite>> PlaylistSession::entriesRebasedTo(const QString &newPath)

@@ -94,7 +94,10 @@ QVariantMap MprisService::metadata() const
         return data;
     const QString source = m_media.source();
     const QUrl url = mediaSourceUrl(source);
-    QString title = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.fileName();
+    // The title the playlist gave the entry, or else its file name.
+    QString title = m_media.itemTitle();
+    if (title.isEmpty())
+        title = url.isLocalFile() ? QFileInfo(url.toLocalFile()).fileName() : url.fileName();
     if (title.isEmpty())
         title = source;
     data.insert(QStringLiteral("xesam:title"), title);

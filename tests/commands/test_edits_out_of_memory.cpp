@@ -71,6 +71,10 @@ struct Session {
             session.removeMarked();
         else if (command == QLatin1String("Clear"))
             session.clear();
+        else if (command == QLatin1String("Reverse Order"))
+            session.reverseOrder();
+        else if (command == QLatin1String("Sort by Path"))
+            session.sortByPath();
         else if (command == QLatin1String("Undo"))
             session.undo();
         else if (command == QLatin1String("Redo"))
@@ -187,6 +191,10 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing_data()
     // Clear and its undo hand the entries over as they lie.
     QTest::newRow("Clear") << QStringList{} << "Clear" << false << 16;
     QTest::newRow("undo of Clear") << QStringList{"Clear"} << "Undo" << false << 16;
+    // The repairs of the List menu go through the same steps.
+    QTest::newRow("Reverse Order") << QStringList{} << "Reverse Order" << true << 16;
+    QTest::newRow("Sort by Path") << QStringList{} << "Sort by Path" << true << 16;
+    QTest::newRow("undo of Reverse Order") << QStringList{"Reverse Order"} << "Undo" << true << 16;
 }
 
 void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
