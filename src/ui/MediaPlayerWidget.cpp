@@ -139,7 +139,7 @@ void MediaPlayerWidget::buildControls()
     // A long error message must not push the other controls out of view;
     // the position itself is never cut short for the title beside it.
     m_time->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_time->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("00:00")));
+    m_time->setMinimumWidth(QFontMetrics(small).horizontalAdvance(QStringLiteral("0:00 / 0:00")));
     m_time->setAlignment(Qt::AlignCenter);
 
     m_volume = new QSlider(Qt::Horizontal, this);
