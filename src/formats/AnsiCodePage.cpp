@@ -336,6 +336,17 @@ char *AnsiCodePage::encodeUtf8(QLatin1String text, char *out)
         *out++ = char(0x80 | (c & 0x3F));
     }
 #endif
+    // The rest of a line, and the short lines ("#" lines, a number), eight
+    // bytes at a time while they are ASCII.
+    while (end - pos >= 8) {
+        quint64 eight;
+        std::memcpy(&eight, pos, sizeof eight);
+        if (eight & 0x8080808080808080ULL)
+            break;
+        std::memcpy(out, &eight, sizeof eight);
+        pos += 8;
+        out += 8;
+    }
     while (pos < end) {
         const unsigned char c = *pos++;
         if (c < 0x80) {

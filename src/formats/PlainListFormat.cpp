@@ -146,20 +146,16 @@ bool PlainListFormat::write(QIODevice &device, const PlaylistEntrySource &entrie
     PlaylistLineWriter out(device);
     const int count = entries.entryCount();
     if (!entries.isExtended()) {
-        for (int i = 0; i < count; ++i) {
-            out.appendText(entries.entryText(i));
-            out.endLine();
-        }
+        for (int i = 0; i < count; ++i)
+            out.appendLine(entries.entryText(i));
         return out.finish();
     }
 
     using ListPart = PlaylistEntrySource::ListPart;
     auto writeListLines = [&](ListPart part) {
         const int lines = entries.listLineCount(part);
-        for (int k = 0; k < lines; ++k) {
-            out.appendText(entries.listLine(part, k));
-            out.endLine();
-        }
+        for (int k = 0; k < lines; ++k)
+            out.appendLine(entries.listLine(part, k));
         return lines;
     };
     if (writeListLines(ListPart::Head) == 0) {
@@ -168,19 +164,15 @@ bool PlainListFormat::write(QIODevice &device, const PlaylistEntrySource &entrie
     }
     for (int i = 0; i < count; ++i) {
         const EntryInfo info = entries.entryInfo(i);
-        for (int k = 0; k < info.lineCount; ++k) {
-            out.appendText(entries.entryLine(i, k));
-            out.endLine();
-        }
+        for (int k = 0; k < info.lineCount; ++k)
+            out.appendLine(entries.entryLine(i, k));
         if (info.infoLine < 0 && info.hasTitleOrLength()) {
             out.appendAscii(kInfoKey);
             writeEntryLength(out, info.lengthMs);
             out.appendAscii(",");
-            out.appendText(info.title);
-            out.endLine();
+            out.appendLine(info.title);
         }
-        out.appendText(entries.entryText(i));
-        out.endLine();
+        out.appendLine(entries.entryText(i));
     }
     writeListLines(ListPart::Tail);
     return out.finish();

@@ -258,8 +258,7 @@ bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) con
         out.appendAscii("File");
         out.appendNumber(i + 1);
         out.appendAscii("=");
-        out.appendText(entries.entryText(i));
-        out.endLine();
+        out.appendLine(entries.entryText(i));
         if (!extended)
             continue;
         const EntryInfo info = entries.entryInfo(i);
@@ -267,8 +266,7 @@ bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) con
             out.appendAscii("Title");
             out.appendNumber(i + 1);
             out.appendAscii("=");
-            out.appendText(info.title);
-            out.endLine();
+            out.appendLine(info.title);
         }
         if (info.hasTitleOrLength()) {
             out.appendAscii("Length");
