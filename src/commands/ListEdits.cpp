@@ -308,7 +308,9 @@ qint64 ReorderEntries::bytes() const
 void ReorderEntries::undoEntries()
 {
     Q_ASSERT(m_order.size() == m_list.count());
-    QVector<int> back(m_order.size());
+    QVector<int> back;
+    reserveWhole(back, m_order.size());
+    back.resize(m_order.size());
     for (int p = 0; p < m_order.size(); ++p)
         back[m_order[p]] = p;
     m_list.reorder(back);

@@ -1,5 +1,7 @@
 #include "commands/PlaylistOrder.h"
 
+#include "formats/ReserveWhole.h"
+
 #include "commands/NaturalOrder.h"
 
 #include <algorithm>
@@ -39,7 +41,9 @@ QVector<int> naturalOrderOf(std::vector<EntryText> &keys)
         for (EntryText &key : keys)
             key = key.sliced(common);
     }
-    QVector<int> order(qsizetype(keys.size()));
+    QVector<int> order;
+    reserveWhole(order, qsizetype(keys.size()));
+    order.resize(qsizetype(keys.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&keys](int a, int b) { return naturalCompare(keys[size_t(a)], keys[size_t(b)]) < 0; });
@@ -78,7 +82,9 @@ QVector<int> orderByTitle(const EntryTexts &entries, const EntryTexts &titles)
 
 QVector<int> reversedOrder(int count)
 {
-    QVector<int> order(count);
+    QVector<int> order;
+    reserveWhole(order, count);
+    order.resize(count);
     for (int p = 0; p < count; ++p)
         order[p] = count - 1 - p;
     return order;

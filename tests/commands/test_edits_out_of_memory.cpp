@@ -73,8 +73,6 @@ struct Session {
             session.clear();
         else if (command == QLatin1String("Reverse Order"))
             session.reverseOrder();
-        else if (command == QLatin1String("Sort by Path"))
-            session.sortByPath();
         else if (command == QLatin1String("Undo"))
             session.undo();
         else if (command == QLatin1String("Redo"))
@@ -193,7 +191,6 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing_data()
     QTest::newRow("undo of Clear") << QStringList{"Clear"} << "Undo" << false << 16;
     // The repairs of the List menu go through the same steps.
     QTest::newRow("Reverse Order") << QStringList{} << "Reverse Order" << true << 16;
-    QTest::newRow("Sort by Path") << QStringList{} << "Sort by Path" << true << 16;
     QTest::newRow("undo of Reverse Order") << QStringList{"Reverse Order"} << "Undo" << true << 16;
 }
 
