@@ -8,6 +8,7 @@ QUORVALE_PACKAGES=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev libqt6svg6 libgl-dev
     qt6-qpa-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-alsa
+    libgstreamer1.0-dev
     fonts-dejavu-core
 )
 

@@ -1,6 +1,7 @@
 #include "playback/MediaSession.h"
 
 #include "playback/MediaSourceUrl.h"
+#include "playback/PipelineAddGuard.h"
 
 #include <QAudioOutput>
 #include <QLoggingCategory>
@@ -178,7 +179,12 @@ void MediaSession::applySource(const QString &source)
                 break;
             }
             createPlayer();
-            m_player->setSource(url);
+            {
+                // See PipelineAddGuard: the backend's own seek of the new
+                // pipeline and its streaming thread must not meet.
+                const PipelineAddGuard guard;
+                m_player->setSource(url);
+            }
             m_player->play();
             break;
         }

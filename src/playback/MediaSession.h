@@ -24,7 +24,8 @@ class QAudioOutput;
 // A source set while Qt Multimedia is inside one of its own notifications
 // (a handler of stateChanged(), say) takes effect once that notification
 // has returned: changing the item from inside the backend's report of the
-// old one can deadlock its pipeline.
+// old one can deadlock its pipeline. The new pipeline's own start can
+// deadlock too; PipelineAddGuard keeps it from doing so.
 //
 // Qt Multimedia and its backend (GStreamer) are loaded when the first item
 // is handed to them, not when the session is made: until then the session
