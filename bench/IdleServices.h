@@ -7,6 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramControl.h"
 #include "platform/WorkProgress.h"
+#include "playback/MediaSession.h"
 #include "support/FakePlayers.h"
 
 #include <QString>
@@ -50,18 +51,29 @@ public:
     void End() override {}
 };
 
-// A session over these stand-ins, as the window makes one.
-struct IdleSession {
+// A session over these stand-ins, as the window makes one, with a player
+// of the given kind.
+template <typename Player>
+struct IdleSessionWith {
     IdleDialog dialog;
     IdleMessages messages;
-    SilentPlayer player;
+    Player player;
     IdleSearch search;
     IdleProgress progress;
     IdleProgram program;
     PlainTextBox fileName;
     PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, fileName}};
+};
 
-    // The check for missing entries would run beside the work timed, on
-    // the other core; the benchmarks time the list's own work.
+// For timing the list's own work: the player is silent, and the check for
+// missing entries, which would run beside the work timed on the other
+// core, is off.
+struct IdleSession : IdleSessionWith<SilentPlayer> {
     IdleSession() { session.missingCheck().setEnabled(false); }
+};
+
+// Plays for real through Qt Multimedia, muted; the caller hands the
+// player's reports to the session's playback as the window does.
+struct PlayingSession : IdleSessionWith<MediaSession> {
+    PlayingSession() { player.setMuted(true); }
 };

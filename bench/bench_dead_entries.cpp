@@ -22,7 +22,7 @@
 #include "playback/Playback.h"
 
 #include "RatioLines.h"
-#include "support/FakeServices.h"
+#include "IdleServices.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -46,11 +46,6 @@ double cpuSeconds()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
-
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
 
 struct Figures {
     double readCpu = 0;
@@ -109,15 +104,9 @@ Figures passOnce(const QString &path, int entries)
     figures.readCpu = readCpu(path);
     figures.statCpu = statCpu(QFileInfo(path).absolutePath(), entries);
 
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    ScriptedFileDialog dialog;
-    RecordingProgram program;
-    ScriptedProgress progress;
-    NoSearch search;
-    MediaSession player;
-    player.setMuted(true);
-    PlaylistSession session(SessionServices{messages, dialog, progress, program, search, player, txtFileName});
+    PlayingSession playing;
+    MediaSession &player = playing.player;
+    PlaylistSession &session = playing.session;
     Playback &playback = session.playback();
     player.setStartedHandler([&] { playback.itemStarted(); });
     player.setFailureHandler([&](const QString &) {

@@ -13,6 +13,7 @@
 #include "playback/MediaSession.h"
 #include "ui/MediaPlayerWidget.h"
 
+#include "ProcessMemory.h"
 #include "support/WavFile.h"
 
 #include <QApplication>
@@ -24,37 +25,7 @@
 
 #include <cstdio>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace {
-
-// Resident set in KB, from /proc/self/status; 0 where there is none.
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-// Bytes the allocator has handed out and not had back, in KB: this grows
-// only with what is kept, while the resident set also holds freed memory
-// the allocator has not returned.
-long heapInUseKb()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
-#else
-    return 0;
-#endif
-}
 
 struct Sample {
     long rss;

@@ -19,7 +19,8 @@
 #include "playback/MediaSession.h"
 #include "playback/Playback.h"
 
-#include "support/FakeServices.h"
+#include "IdleServices.h"
+#include "ProcessMemory.h"
 #include "support/WavFile.h"
 
 #include <QCoreApplication>
@@ -34,44 +35,10 @@
 #include <cstdlib>
 #include <thread>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <unistd.h>
 #if defined(__linux__)
 #include <sys/prctl.h>
 #endif
-
-namespace {
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
-
-long heapInUseKb()
-{
-#if defined(__GLIBC__)
-    const struct mallinfo2 info = mallinfo2();
-    return long((info.uordblks + info.hblkhd) / 1024);
-#else
-    return 0;
-#endif
-}
-
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -103,15 +70,9 @@ int main(int argc, char *argv[])
         file.write((wavs.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8());
     }
 
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    ScriptedFileDialog dialog;
-    RecordingProgram program;
-    ScriptedProgress progress;
-    NoSearch search;
-    MediaSession player;
-    player.setMuted(true);
-    PlaylistSession session(SessionServices{messages, dialog, progress, program, search, player, txtFileName});
+    PlayingSession playing;
+    MediaSession &player = playing.player;
+    PlaylistSession &session = playing.session;
     Playback &playback = session.playback();
 
     std::atomic<int> ended{0};
