@@ -297,6 +297,18 @@ def open_shows_entries_and_plays_the_first(display):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def saved_through_the_dialog(program, main, target):
+    """Waits for the save dialog the last key opened, names target in it
+    and returns the bytes written there."""
+    dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
+    program.focus(dialog)
+    program.type(target)
+    program.keys("Return")
+    wait_for(lambda: os.path.exists(target), 10, "the playlist to be written to " + target)
+    time.sleep(0.3)
+    with open(target, "rb") as written:
+        return written.read()
+
 def shift_up_then_save_as_pls(display):
     folder = tempfile.mkdtemp(dir=WORK)
     playlist, paths = make_playlist(folder, ["a.wav", "b.wav", "c.wav", "d.wav"])
@@ -311,14 +323,7 @@ def shift_up_then_save_as_pls(display):
         program.keys("Down", "shift+Down")
         program.keys("ctrl+u")  # Shift Up
         program.keys("alt+a")   # the Save As button
-        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
-        program.focus(dialog)
-        program.type(target)
-        program.keys("Return")
-        wait_for(lambda: os.path.exists(target), 10, "the pls file to be written")
-        time.sleep(0.3)
-        with open(target, "rb") as written:
-            data = written.read()
+        data = saved_through_the_dialog(program, main, target)
         order = [paths[1], paths[2], paths[0], paths[3]]
         expected = b"[playlist]\r\n"
         for number, path in enumerate(order, 1):
@@ -363,14 +368,7 @@ def titled_playlist_from_another_player_keeps_its_titles(display):
         program.keys("Down")
         program.keys("ctrl+u")  # Shift Up
         program.keys("alt+a")   # the Save As button
-        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
-        program.focus(dialog)
-        program.type(target)
-        program.keys("Return")
-        wait_for(lambda: os.path.exists(target), 10, "the copy to be written")
-        time.sleep(0.3)
-        with open(target, "rb") as written:
-            data = written.read()
+        data = saved_through_the_dialog(program, main, target)
         lines = head + blocks[1] + blocks[0] + blocks[2]
         expected = "".join(line + "\r\n" for line in lines).encode()
         check(data == expected, "saved bytes differ:\n%r\nexpected\n%r" % (data, expected))
@@ -401,14 +399,7 @@ def playlist_with_lf_line_ends_opens_whole(display):
               "a message box showed for a playlist that could be read")
         program.focus(main)
         program.keys("alt+a")   # the Save As button
-        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
-        program.focus(dialog)
-        program.type(target)
-        program.keys("Return")
-        wait_for(lambda: os.path.exists(target), 10, "the plain list to be written")
-        time.sleep(0.3)
-        with open(target, "rb") as written:
-            data = written.read()
+        data = saved_through_the_dialog(program, main, target)
         expected = b"".join(path.encode() + b"\r\n" for path in paths)
         check(data == expected, "plain list bytes differ:\n%r\nexpected\n%r" % (data, expected))
     finally:
@@ -474,14 +465,7 @@ def clear_then_undo_brings_the_list_back(display):
         time.sleep(0.3)
         display.screenshot("e2e-undo-clear")
         program.keys("alt+a")
-        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
-        program.focus(dialog)
-        program.type(target)
-        program.keys("Return")
-        wait_for(lambda: os.path.exists(target), 10, "the playlist to be written")
-        time.sleep(0.3)
-        with open(target, "rb") as written:
-            data = written.read()
+        data = saved_through_the_dialog(program, main, target)
         expected = b"".join(p.encode() + b"\r\n" for p in paths)
         check(data == expected, "m3u bytes differ:\n%r\nexpected\n%r" % (data, expected))
     finally:
@@ -549,14 +533,7 @@ def yes_then_cancelled_save_keeps_the_list(display):
         wait_for(lambda: not [w for w in program.windows() if w[0] == dialog[0]], 10, "the save dialog to close")
         program.focus(main)
         program.keys("ctrl+s")  # still untitled: asks for a name
-        dialog = program.window(lambda w: w[0] != main[0] and w[3] != "Quorvale", "the save dialog")
-        program.focus(dialog)
-        program.type(target)
-        program.keys("Return")
-        wait_for(lambda: os.path.exists(target), 10, "the playlist to be written")
-        time.sleep(0.3)
-        with open(target, "rb") as written:
-            data = written.read()
+        data = saved_through_the_dialog(program, main, target)
         check(data == song.encode() + b"\r\n", "the saved list is %r" % data)
     finally:
         program.stop()
