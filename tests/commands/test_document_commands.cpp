@@ -40,15 +40,13 @@ const QHash<QString, QStringList> kFiles{
     {"/p/relative.m3u", {"music/a.wav"}},
 };
 
-// Writes nothing; reads from kFiles. A path in `failing` cannot be written.
-// It logs to, and sees the session's list and state, once attached.
-class RecordingStore : public PlaylistStore {
+// Reads from kFiles and keeps what it writes in `files`, logging each read
+// and write. A path in `failing` cannot be written. It logs to, and sees the
+// session's list and state, once attached.
+class RecordingStore : public MemoryStore {
 public:
-    QStringList failing;
-    QHash<QString, QStringList> written;
     QStringList *log = nullptr;
     const DocumentState *state = nullptr;
-    EntryList *list = nullptr;
 
     PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &progress) override
     {
@@ -70,13 +68,7 @@ public:
     PlaylistFileResult WriteFile(const QString &path) override
     {
         *log << QStringLiteral("write %1 %2").arg(path, flags(*state));
-        if (failing.contains(path))
-            return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->text(i);
-        written.insert(path, entries);
-        return {};
+        return MemoryStore::WriteFile(path);
     }
 };
 
@@ -417,7 +409,7 @@ void TestDocumentCommands::saveAsConvertsByTheNewName()
     doc.session.saveAs();
     doc.session.save();
     QCOMPARE(doc.log, (QStringList{"save OverwritePrompt", "write /p/new.pls mue", "write /p/new.pls mue"}));
-    QCOMPARE(doc.store.written.value("/p/new.pls"), QStringList{"/m/a.wav"});
+    QCOMPARE(doc.store.files.value("/p/new.pls"), QStringList{"/m/a.wav"});
 }
 
 void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
@@ -427,8 +419,8 @@ void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
     doc.set("Mue", "/p/old.m3u", {});
     doc.session.save();
     QCOMPARE(doc.log, QStringList{"write /p/old.m3u mue"});
-    QVERIFY(doc.store.written.contains("/p/old.m3u"));
-    QCOMPARE(doc.store.written.value("/p/old.m3u"), QStringList{});
+    QVERIFY(doc.store.files.contains("/p/old.m3u"));
+    QCOMPARE(doc.store.files.value("/p/old.m3u"), QStringList{});
 }
 
 void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
@@ -485,7 +477,7 @@ void TestDocumentCommands::saveAfterAFailedReadAsksForAName()
     doc.dialog.script.choices.enqueue(QString()); // the save dialog is cancelled
     doc.session.save();
     QCOMPARE(doc.log.mid(3), QStringList{"save OverwritePrompt"});
-    QVERIFY(doc.store.written.isEmpty());
+    QVERIFY(doc.store.files.isEmpty());
     QCOMPARE(doc.fileNameBox.text(), QString("Untitled"));
 }
 
