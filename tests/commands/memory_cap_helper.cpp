@@ -11,15 +11,11 @@
 // the list was open and marked.
 //
 // usage: memory_cap_helper PLAYLIST OUT|- [Up|Down|Remove|Clear|Undo|Save]...
-#include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
-#include "document/TextBox.h"
-#include "support/FakePlayers.h"
 #include "support/AllocationsMayFail.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,11 +26,6 @@
 #include <cstdio>
 
 namespace {
-
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
 
 // VmPeak from /proc/self/status, in bytes.
 qint64 addressSpacePeak()
@@ -60,19 +51,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    SilentPlayer player;
-    NoSearch search;
-    ScriptedProgress progress;
-    RecordingProgram program;
-    PlainTextBox fileName;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, fileName}};
-    EntryList &list = session.list();
+    SessionFixture<> fixture;
+    EntryList &list = fixture.list;
 
-    session.openFile(args[1]);
-    if (!messages.asked.isEmpty()) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(messages.asked.first().prompt));
+    fixture.session.openFile(args[1]);
+    if (!fixture.messages.asked.isEmpty()) {
+        std::fprintf(stderr, "open: %s\n", qPrintable(fixture.messages.asked.first().prompt));
         return 3;
     }
     {
@@ -83,25 +67,11 @@ int main(int argc, char *argv[])
     const qint64 peakAfterOpen = addressSpacePeak();
 
     for (const QString &command : args.mid(3)) {
-        if (command == QLatin1String("Up"))
-            session.moveUp();
-        else if (command == QLatin1String("Down"))
-            session.moveDown();
-        else if (command == QLatin1String("Remove"))
-            session.removeMarked();
-        else if (command == QLatin1String("Clear"))
-            session.clear();
-        else if (command == QLatin1String("Undo"))
-            session.undo();
-        else if (command == QLatin1String("Save"))
-            session.save();
-        else
+        if (!fixture.runCommand(command))
             return 2;
     }
 
-    QJsonArray told;
-    for (const auto &box : messages.asked)
-        told.append(box.prompt);
+    const QJsonArray told = QJsonArray::fromStringList(fixture.prompts());
     if (args[2] != QLatin1String("-")) {
         PlaylistFile out(list);
         const PlaylistFileResult written = out.WriteFile(args[2]);
@@ -115,7 +85,7 @@ int main(int argc, char *argv[])
     result[QStringLiteral("peakAfterOpen")] = peakAfterOpen;
     result[QStringLiteral("told")] = told;
     result[QStringLiteral("count")] = list.count();
-    result[QStringLiteral("modified")] = session.state().modified;
+    result[QStringLiteral("modified")] = fixture.state.modified;
     QFile out;
     if (!out.open(stdout, QIODevice::WriteOnly))
         return 2;

@@ -1,13 +1,9 @@
-#include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistStore.h"
-#include "document/TextBox.h"
 #include "playback/Playback.h"
 #include "support/DialogNames.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QDir>
 #include <QHash>
@@ -44,19 +40,17 @@ const QHash<QString, QStringList> kFiles{
     {"/p/relative.m3u", {"music/a.wav"}},
 };
 
-// Writes nothing; reads from kFiles. A path in `failing` cannot be written.
-// It sees the session's list and state once attached.
-class RecordingStore : public PlaylistStore {
+// Reads from kFiles and keeps what it writes in `files`, logging each read
+// and write. A path in `failing` cannot be written. It logs to, and sees the
+// session's list and state, once attached.
+class RecordingStore : public MemoryStore {
 public:
-    explicit RecordingStore(QStringList &log) : m_log(log) {}
-    QStringList failing;
-    QHash<QString, QStringList> written;
+    QStringList *log = nullptr;
     const DocumentState *state = nullptr;
-    EntryList *list = nullptr;
 
     PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &progress) override
     {
-        m_log << QStringLiteral("read %1 %2").arg(path, flags(*state));
+        *log << QStringLiteral("read %1 %2").arg(path, flags(*state));
         // Progress once per entry, before anything changes, as a long read
         // tells it before it takes the list's place.
         const QStringList entries = kFiles.value(path);
@@ -73,30 +67,15 @@ public:
     }
     PlaylistFileResult WriteFile(const QString &path) override
     {
-        m_log << QStringLiteral("write %1 %2").arg(path, flags(*state));
-        if (failing.contains(path))
-            return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->text(i);
-        written.insert(path, entries);
-        return {};
+        *log << QStringLiteral("write %1 %2").arg(path, flags(*state));
+        return MemoryStore::WriteFile(path);
     }
-
-private:
-    QStringList &m_log;
 };
 
-// The document commands never search.
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
-
-// The scripted dialog, with each show logged.
+// The scripted dialog, with each show logged once attached to a log.
 class LoggingDialog : public FileDialogControl {
 public:
-    explicit LoggingDialog(QStringList &log) : m_log(log) {}
+    QStringList *log = nullptr;
     ScriptedFileDialog script;
     void setFilter(const QString &filter) override { script.setFilter(filter); }
     void setFlags(qint32 flags) override
@@ -106,17 +85,17 @@ public:
     }
     void ShowOpen() override
     {
-        m_log << QStringLiteral("open %1").arg(flagNames(m_flags));
+        *log << QStringLiteral("open %1").arg(flagNames(m_flags));
         script.ShowOpen();
     }
     void ShowSave() override
     {
-        m_log << QStringLiteral("save %1").arg(flagNames(m_flags));
+        *log << QStringLiteral("save %1").arg(flagNames(m_flags));
         script.ShowSave();
     }
     void ShowFolder() override
     {
-        m_log << QStringLiteral("folder");
+        *log << QStringLiteral("folder");
         script.ShowFolder();
     }
     bool Cancelled() const override { return script.Cancelled(); }
@@ -124,37 +103,36 @@ public:
     QStringList FileNames() const override { return script.FileNames(); }
 
 private:
-    QStringList &m_log;
     qint32 m_flags = 0;
 };
 
+// Logs the end of the program once attached to a log.
 class LoggingProgram : public ProgramControl {
 public:
-    explicit LoggingProgram(QStringList &log) : m_log(log) {}
-    void End() override { m_log << QStringLiteral("end"); }
-
-private:
-    QStringList &m_log;
+    QStringList *log = nullptr;
+    void End() override { *log << QStringLiteral("end"); }
 };
 
-// The session with fakes for everything around it.
-struct Document {
-    QStringList log;
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    LoggingDialog dialog{log};
-    RecordingStore store{log};
-    RecordingPlayer player;
-    LoggingProgram program{log};
-    ScriptedProgress progress;
-    NoSearch search;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName, &store}};
-    DocumentState &state = session.state();
-    EntryList &list = session.list();
-    Playback &playback = session.playback();
+struct DocumentParts : SessionParts {
+    using Dialog = LoggingDialog;
+    using Player = RecordingPlayer;
+    using Program = LoggingProgram;
+    using Store = RecordingStore;
+};
 
+// The log comes first, so that it outlasts the session and its fakes.
+struct EventLog {
+    QStringList log;
+};
+
+// The session with fakes for everything around it, the document commands
+// never searching.
+struct Document : EventLog, SessionFixture<DocumentParts> {
     Document()
     {
+        dialog.log = &log;
+        program.log = &log;
+        store.log = &log;
         store.state = &state;
         store.list = &list;
         player.onSetSource = [this](const QString &source) {
@@ -174,7 +152,7 @@ struct Document {
         state.listEmpty = before.at(2) == 'E';
         state.currentFile = file;
         list.setPlayRow(5);
-        txtFileName.setText(state.untitled ? QStringLiteral("Untitled") : file);
+        fileNameBox.setText(state.untitled ? QStringLiteral("Untitled") : file);
         for (const QString &entry : entries)
             list.append(entry);
     }
@@ -215,7 +193,7 @@ void TestDocumentCommands::stateTable_data()
     QTest::addColumn<QStringList>("log");
     QTest::addColumn<QString>("after");        // flags
     QTest::addColumn<QString>("fileAfter");    // currentFile after
-    QTest::addColumn<QString>("textAfter");    // txtFileName after
+    QTest::addColumn<QString>("textAfter");    // fileNameBox after
     QTest::addColumn<QStringList>("entriesAfter");
     QTest::addColumn<int>("playRowAfter"); // the play position; -1 after New and an empty read
 
@@ -367,7 +345,7 @@ void TestDocumentCommands::stateTable()
     QTEST(doc.log, "log");
     QTEST(flags(doc.state), "after");
     QTEST(doc.state.currentFile, "fileAfter");
-    QTEST(doc.txtFileName.text(), "textAfter");
+    QTEST(doc.fileNameBox.text(), "textAfter");
     QTEST(doc.entries(), "entriesAfter");
     QTEST(doc.list.playRow(), "playRowAfter");
     if (command == "Unload")
@@ -431,7 +409,7 @@ void TestDocumentCommands::saveAsConvertsByTheNewName()
     doc.session.saveAs();
     doc.session.save();
     QCOMPARE(doc.log, (QStringList{"save OverwritePrompt", "write /p/new.pls mue", "write /p/new.pls mue"}));
-    QCOMPARE(doc.store.written.value("/p/new.pls"), QStringList{"/m/a.wav"});
+    QCOMPARE(doc.store.files.value("/p/new.pls"), QStringList{"/m/a.wav"});
 }
 
 void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
@@ -441,8 +419,8 @@ void TestDocumentCommands::saveWritesAListThatRemoveEmptied()
     doc.set("Mue", "/p/old.m3u", {});
     doc.session.save();
     QCOMPARE(doc.log, QStringList{"write /p/old.m3u mue"});
-    QVERIFY(doc.store.written.contains("/p/old.m3u"));
-    QCOMPARE(doc.store.written.value("/p/old.m3u"), QStringList{});
+    QVERIFY(doc.store.files.contains("/p/old.m3u"));
+    QCOMPARE(doc.store.files.value("/p/old.m3u"), QStringList{});
 }
 
 void TestDocumentCommands::aFailedWriteLeavesTheListToBeSavedAgain()
@@ -499,8 +477,8 @@ void TestDocumentCommands::saveAfterAFailedReadAsksForAName()
     doc.dialog.script.choices.enqueue(QString()); // the save dialog is cancelled
     doc.session.save();
     QCOMPARE(doc.log.mid(3), QStringList{"save OverwritePrompt"});
-    QVERIFY(doc.store.written.isEmpty());
-    QCOMPARE(doc.txtFileName.text(), QString("Untitled"));
+    QVERIFY(doc.store.files.isEmpty());
+    QCOMPARE(doc.fileNameBox.text(), QString("Untitled"));
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)
@@ -531,7 +509,7 @@ void TestDocumentCommands::openStoppedByTheUserChangesNothing()
     QCOMPARE(flags(doc.state), QStringLiteral("Mue"));
     QCOMPARE(doc.state.currentFile, QStringLiteral("/p/old.m3u"));
     QCOMPARE(doc.list.playRow(), 5);
-    QCOMPARE(doc.txtFileName.text(), QStringLiteral("/p/old.m3u"));
+    QCOMPARE(doc.fileNameBox.text(), QStringLiteral("/p/old.m3u"));
     QCOMPARE(doc.entries(), QStringList{"/m/y.wav"});
     QCOMPARE(doc.messages.asked.size(), 1);
     // Its history too: the Remove is still there to undo.

@@ -1,11 +1,8 @@
 #include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
-#include "document/TextBox.h"
 #include "document/EntryList.h"
 #include "playback/Playback.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,34 +30,15 @@ public:
     }
 };
 
-// The Edit commands over a real list, with the dialogs scripted.
-struct Edit {
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    SilentPlayer player;
-    ScriptedSearch search;
-    ScriptedProgress progress;
-    RecordingProgram program;
-    PlainTextBox txtFileName;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
-    EntryList &list = session.list();
-    DocumentState &state = session.state();
+struct EditParts : SessionParts {
+    using Search = ScriptedSearch;
+};
 
+// The Edit commands over a real list, with the dialogs scripted.
+struct Edit : SessionFixture<EditParts> {
     void run(const QString &command)
     {
-        if (command == "Up")
-            session.moveUp();
-        else if (command == "Down")
-            session.moveDown();
-        else if (command == "Add")
-            session.addFiles();
-        else if (command == "Remove")
-            session.removeMarked();
-        else if (command == "Search")
-            session.searchFolder();
-        else if (command == "Clear")
-            session.clear();
-        else
+        if (!runCommand(command))
             QFAIL("unknown command");
     }
 };
@@ -283,12 +261,8 @@ void TestEditCommands::editOfAHugeListShowsProgressThatCannotStopIt()
             edit.list.setMarked(i, true);
     }
     edit.state.listEmpty = false;
-    for (const QString &step : before) {
-        if (step == QLatin1String("Undo"))
-            edit.session.undo();
-        else
-            edit.run(step);
-    }
+    for (const QString &step : before)
+        edit.run(step);
     edit.progress.begun.clear();
     edit.progress.stoppable.clear();
     edit.progress.advances.clear();
@@ -296,12 +270,7 @@ void TestEditCommands::editOfAHugeListShowsProgressThatCannotStopIt()
     // The user asks to stop at once; the edit goes on to its end.
     edit.progress.stopAt = 1;
 
-    if (command == QLatin1String("Undo"))
-        edit.session.undo();
-    else if (command == QLatin1String("Redo"))
-        edit.session.redo();
-    else
-        edit.run(command);
+    edit.run(command);
 
     QCOMPARE(edit.list.count(), countAfter);
     if (entries < 65536) {

@@ -1,12 +1,8 @@
-#include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/EntryStore.h"
-#include "document/TextBox.h"
 #include "support/AllocationsMayFail.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,42 +37,13 @@
 
 namespace {
 
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
-
-struct Session {
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    SilentPlayer player;
-    NoSearch search;
-    ScriptedProgress progress;
-    RecordingProgram program;
-    PlainTextBox txtFileName;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
-    EntryList &list = session.list();
-
-    // Runs one Edit menu command, or a drag of the marked entries to the
-    // top.
+struct Session : SessionFixture<> {
+    // Runs one Edit menu command, Reverse Order, a drag of the marked
+    // entries to the top, or a new choice of marks.
     bool run(const QString &command)
     {
-        if (command == QLatin1String("Up"))
-            session.moveUp();
-        else if (command == QLatin1String("Down"))
-            session.moveDown();
-        else if (command == QLatin1String("Drag"))
+        if (command == QLatin1String("Drag"))
             session.moveMarkedTo(0);
-        else if (command == QLatin1String("Remove"))
-            session.removeMarked();
-        else if (command == QLatin1String("Clear"))
-            session.clear();
-        else if (command == QLatin1String("Reverse Order"))
-            session.reverseOrder();
-        else if (command == QLatin1String("Undo"))
-            session.undo();
-        else if (command == QLatin1String("Redo"))
-            session.redo();
         else if (command == QLatin1String("Mark others")) {
             // Every third entry from the second on, unlike the first marks.
             EntryListBatch batch(list);
@@ -84,7 +51,7 @@ struct Session {
             for (int i = 1; i < list.count(); i += 3)
                 list.setMarked(i, true);
         } else
-            return false;
+            return runCommand(command);
         return true;
     }
 };
@@ -256,12 +223,7 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
             if (setrlimit(RLIMIT_AS, &limit) != 0)
                 _exit(2);
 
-            const QStringList told = [&] {
-                QStringList prompts;
-                for (const auto &box : s.messages.asked)
-                    prompts << box.prompt;
-                return prompts;
-            }();
+            const QStringList told = s.prompts();
             if (needsMemory) {
                 const QString stateAfter = stateOf(s);
                 if (told != QStringList{QStringLiteral("Not enough memory")})

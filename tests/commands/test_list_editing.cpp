@@ -1,13 +1,9 @@
-#include "commands/FolderSearchPrompt.h"
 #include "commands/ListEdits.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
-#include "document/TextBox.h"
 #include "document/EntryList.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QRandomGenerator>
 #include <QSignalSpy>
@@ -16,24 +12,12 @@
 
 namespace {
 
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
+struct EditingParts : SessionParts {
+    using Player = RecordingPlayer;
 };
 
 // Everything Add and the rebuilding commands work on.
-struct Editing {
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    RecordingPlayer player;
-    ScriptedProgress progress;
-    RecordingProgram program;
-    NoSearch search;
-    PlainTextBox txtFileName;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
-    EntryList &list = session.list();
-    DocumentState &state = session.state();
-};
+using Editing = SessionFixture<EditingParts>;
 
 // What Up does, said another way: every run that does not start at the top
 // trades places with the single entry just above it. Down mirrors it.

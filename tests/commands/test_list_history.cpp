@@ -1,18 +1,14 @@
 #include "commands/FolderSearchPrompt.h"
 #include "commands/FoundFiles.h"
 #include "commands/MovedOrder.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
-#include "document/PlaylistStore.h"
-#include "document/TextBox.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlsFormat.h"
 #include "playback/Playback.h"
 #include "support/EntryListMarks.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -34,47 +30,13 @@ public:
     FoundEntries DoSearch() override { return foundEntries(QStringLiteral("/found/"), found); }
 };
 
-// Playlist files in memory; a path in `failing` cannot be written. It sees
-// the session's list once attached.
-class MemoryStore : public PlaylistStore {
-public:
-    QHash<QString, QStringList> files;
-    QStringList failing;
-    EntryList *list = nullptr;
-
-    PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &) override
-    {
-        list->clear();
-        for (const QString &entry : files.value(path))
-            list->append(entry);
-        return {};
-    }
-    PlaylistFileResult WriteFile(const QString &path) override
-    {
-        if (failing.contains(path))
-            return PlaylistFileResult::failed(PlaylistFileResult::Status::WriteFailed, "No space left on device");
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->text(i);
-        files.insert(path, entries);
-        return {};
-    }
+struct WindowParts : SessionParts {
+    using Player = RecordingPlayer;
+    using Search = ScriptedSearch;
+    using Store = MemoryStore;
 };
 
-struct Window {
-    PlainTextBox txtFileName;
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    RecordingPlayer player;
-    RecordingProgram program;
-    ScriptedSearch search;
-    MemoryStore store;
-    ScriptedProgress progress;
-    PlaylistSession session{
-        SessionServices{messages, dialog, progress, program, search, player, txtFileName, &store}};
-    EntryList &list = session.list();
-    DocumentState &state = session.state();
-    QUndoStack &history = session.history();
+struct Window : SessionFixture<WindowParts> {
     PlaylistSession &edit = session;
     PlaylistSession &document = session;
 
@@ -99,31 +61,23 @@ struct Window {
 
     void run(const QString &command)
     {
-        if (command == "Up") {
-            edit.moveUp();
-        } else if (command == "Down") {
-            edit.moveDown();
-        } else if (command == "Add") {
+        if (command == "Add") {
             dialog.choices.enqueue("/m|x.wav|y.wav");
             dialog.fileLists.enqueue({"/m/x.wav", "/m/y.wav"});
             edit.addFiles();
         } else if (command == "Add, cancelled") {
             edit.addFiles();
-        } else if (command == "Remove") {
-            edit.removeMarked();
         } else if (command == "Search") {
             search.found = QStringList{"1.wav", "2.wav"};
             edit.searchFolder();
         } else if (command == "Search, nothing found") {
             search.found.clear();
             edit.searchFolder();
-        } else if (command == "Clear") {
-            edit.clear();
         } else if (command == "Drop") {
             edit.dropFiles({"/m/p.wav", "/m/q\nr.wav"});
         } else if (command.startsWith("MoveTo ")) {
             edit.moveMarkedTo(command.mid(7).toInt());
-        } else {
+        } else if (!runCommand(command)) {
             QFAIL(qPrintable("unknown command " + command));
         }
     }
@@ -291,14 +245,8 @@ void TestListHistory::playPositionFollowsEachEdit()
     }
     QCOMPARE(w.list.text(w.list.playingEntry()), playing);
 
-    for (const QString &command : commands.split(';')) {
-        if (command == "Undo")
-            w.edit.undo();
-        else if (command == "Redo")
-            w.edit.redo();
-        else
-            w.run(command);
-    }
+    for (const QString &command : commands.split(';'))
+        w.run(command);
     QCOMPARE(w.list.text(w.list.playingEntry()), playingAfter);
 
     const QString marks = notationOf(w.list);

@@ -1,15 +1,10 @@
-#include "commands/FolderSearchPrompt.h"
 #include "commands/FoundFiles.h"
 #include "commands/MissingEntryCheck.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/PlaylistStore.h"
-#include "document/TextBox.h"
 #include "support/EntryListMarks.h"
-#include "support/FakePlayers.h"
-#include "support/FakeServices.h"
 #include "support/FileTree.h"
+#include "support/SessionFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -24,47 +19,12 @@
 
 namespace {
 
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
+struct WindowParts : SessionParts {
+    using Player = RecordingPlayer;
+    using Store = MemoryStore;
 };
 
-// Playlist files in memory, as the session writes them.
-class MemoryStore : public PlaylistStore {
-public:
-    QHash<QString, QStringList> files;
-    EntryList *list = nullptr;
-
-    PlaylistFileResult ReadFile(const QString &path, const PlaylistReadProgress &) override
-    {
-        list->clear();
-        for (const QString &entry : files.value(path))
-            list->append(entry);
-        return {};
-    }
-    PlaylistFileResult WriteFile(const QString &path) override
-    {
-        QStringList entries;
-        for (int i = 0; i < list->count(); ++i)
-            entries << list->text(i);
-        files.insert(path, entries);
-        return {};
-    }
-};
-
-struct Window {
-    PlainTextBox txtFileName;
-    ScriptedFileDialog dialog;
-    ScriptedMessageBoxes messages;
-    RecordingPlayer player;
-    RecordingProgram program;
-    NoSearch search;
-    MemoryStore store;
-    ScriptedProgress progress;
-    PlaylistSession session{
-        SessionServices{messages, dialog, progress, program, search, player, txtFileName, &store}};
-    EntryList &list = session.list();
-    DocumentState &state = session.state();
+struct Window : SessionFixture<WindowParts> {
     const FileTree &tree;
 
     explicit Window(const FileTree &files) : tree(files) { store.list = &list; }
@@ -89,34 +49,10 @@ struct Window {
 
     void run(const QString &command)
     {
-        if (command == "Remove Missing Entries") {
-            session.removeMissing();
-        } else if (command == "Remove Duplicates") {
-            session.removeDuplicates();
-        } else if (command == "Find Moved Files") {
+        if (command == "Find Moved Files")
             dialog.choices.enqueue(tree.path("new"));
-            session.findMovedFiles();
-        } else if (command == "Make Paths Relative") {
-            session.makePathsRelative();
-        } else if (command == "Make Paths Absolute") {
-            session.makePathsAbsolute();
-        } else if (command == "Sort by Path") {
-            session.sortByPath();
-        } else if (command == "Sort by Title") {
-            session.sortByTitle();
-        } else if (command == "Reverse Order") {
-            session.reverseOrder();
-        } else {
+        if (!runCommand(command))
             QFAIL(qPrintable("unknown command " + command));
-        }
-    }
-
-    QStringList prompts() const
-    {
-        QStringList texts;
-        for (const auto &asked : messages.asked)
-            texts << asked.prompt;
-        return texts;
     }
 };
 

@@ -1,12 +1,9 @@
-#include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "desktop/DesktopWindow.h"
 #include "desktop/MprisService.h"
 #include "document/EntryList.h"
-#include "document/TextBox.h"
 #include "playback/MediaSession.h"
 #include "playback/Playback.h"
-#include "support/FakeServices.h"
+#include "support/SessionFixture.h"
 #include "support/WavFile.h"
 
 #include <QDBusConnection>
@@ -23,11 +20,6 @@
 
 namespace {
 
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
-};
-
 class CountingWindow : public DesktopWindow {
 public:
     int raised = 0;
@@ -36,27 +28,22 @@ public:
     void closeProgram() override { ++closed; }
 };
 
+struct ProgramParts : SessionParts {
+    using Player = MediaSession;
+};
+
 // The program's parts around a real media session, as the main window
 // makes them, with the media controls on the bus the test gives.
-struct Program {
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    ScriptedFileDialog dialog;
-    RecordingProgram program;
-    ScriptedProgress progress;
-    NoSearch search;
-    MediaSession player;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
+struct Program : SessionFixture<ProgramParts> {
     CountingWindow window;
     MprisService mpris{session, player, window};
 
     Program()
     {
         player.setMuted(true);
-        Playback &playback = session.playback();
-        player.setEndOfStreamHandler([&playback] { playback.playNextAfterEnd(); });
-        player.setStartedHandler([&playback] { playback.itemStarted(); });
-        player.setFailureHandler([&playback](const QString &) { playback.playNextAfterFailure(); });
+        player.setEndOfStreamHandler([this] { playback.playNextAfterEnd(); });
+        player.setStartedHandler([this] { playback.itemStarted(); });
+        player.setFailureHandler([this](const QString &) { playback.playNextAfterFailure(); });
     }
     ~Program()
     {

@@ -1,11 +1,8 @@
-#include "commands/FolderSearchPrompt.h"
-#include "commands/PlaylistSession.h"
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
-#include "document/TextBox.h"
-#include "playback/Playback.h"
-#include "support/FakeServices.h"
 #include "playback/MediaSession.h"
+#include "playback/Playback.h"
+#include "support/SessionFixture.h"
 #include "support/WavFile.h"
 
 #include <QDir>
@@ -23,25 +20,12 @@ void writePlaylist(const QString &path, const QStringList &entries)
     file.write((entries.join("\r\n") + "\r\n").toUtf8());
 }
 
-class NoSearch : public FolderSearchPrompt {
-public:
-    FoundEntries DoSearch() override { return {}; }
+struct WindowParts : SessionParts {
+    using Player = MediaSession;
 };
 
 // A session around the real media session, as the main window makes one.
-struct Window {
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    ScriptedFileDialog dialog;
-    RecordingProgram program;
-    ScriptedProgress progress;
-    NoSearch search;
-    MediaSession player;
-    PlaylistSession session{SessionServices{messages, dialog, progress, program, search, player, txtFileName}};
-    DocumentState &state = session.state();
-    EntryList &list = session.list();
-    Playback &playback = session.playback();
-
+struct Window : SessionFixture<WindowParts> {
     Window()
     {
         // Tests stay silent on a machine that has a sound card.
@@ -89,25 +73,12 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         QVERIFY(writeTestWav(wavs.last(), 250 + 50 * i));
     }
     const QString playlist = dir.filePath("three.m3u");
-    {
-        QFile file(playlist);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write((wavs.join("\r\n") + "\r\n").toUtf8());
-    }
+    writePlaylist(playlist, wavs);
 
-    PlainTextBox txtFileName;
-    ScriptedMessageBoxes messages;
-    ScriptedFileDialog dialog;
-    RecordingProgram program;
-    ScriptedProgress progress;
-    NoSearch search;
-    MediaSession player;
-    // Tests stay silent on a machine that has a sound card.
-    player.setMuted(true);
-    PlaylistSession session(SessionServices{messages, dialog, progress, program, search, player, txtFileName});
-    DocumentState &state = session.state();
-    EntryList &list = session.list();
-    Playback &playback = session.playback();
+    Window window;
+    EntryList &list = window.list;
+    Playback &playback = window.playback;
+    MediaSession &player = window.player;
 
     QList<int> advancedTo;
     QStringList sources;
@@ -121,13 +92,12 @@ void TestPlaylistPlayback::endOfItemAdvancesAndWraps()
         sources << player.source();
     });
 
-    dialog.choices.enqueue(playlist);
-    session.open();
-    QCOMPARE(txtFileName.text(), playlist);
+    window.open(playlist);
+    QCOMPARE(window.fileNameBox.text(), playlist);
     QCOMPARE(list.count(), 3);
     QCOMPARE(list.playRow(), 0);
     QCOMPARE(player.source(), wavs.at(0));
-    QVERIFY(messages.asked.isEmpty());
+    QVERIFY(window.messages.asked.isEmpty());
 
     QTRY_COMPARE_WITH_TIMEOUT(advancedTo.size(), 3, 20000);
     QCOMPARE(advancedTo, (QList<int>{1, 2, 0}));
