@@ -1,14 +1,15 @@
-// Reading a 32767-entry playlist in a fresh process, as the first Open after
+// Opening a 32767-entry playlist in a fresh process, as the first Open after
 // start-up does: no memory of the heap yet touched, the reader's code and
 // tables not yet used. The warm figures of bench_playlist_formats hide what
 // that first time costs.
 //
 // Each sample is a process of its own: this program runs itself again as a
-// child, which reads the file's bytes into memory and then times one thing
-// once: either the baseline (the bytes split at their line ends) or the real
-// read (the format's reader from a buffer over the same bytes into a fresh
-// entry list, in a batch, as opening does). The two kinds of child take
-// turns, and the ratio is of their medians.
+// child, which times one thing once, from the opening of the file on:
+// either the baseline (the file read from the page cache into memory and
+// split at its line ends) or the real open (the file read by the format's
+// reader into a fresh entry list, in a batch, as opening does). Both find
+// the file's bytes in the page cache and none in the process. The two kinds
+// of child take turns, and the ratio is of their medians.
 //
 //   build/bench/bench/bench_cold_read [samples]     (default 9 of each)
 
@@ -22,7 +23,6 @@
 #include "formats/PlainListFormat.h"
 #include "formats/PlsFormat.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,7 +30,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <ctime>
 #include <vector>
@@ -55,65 +54,44 @@ qint64 cpuNanoseconds()
 // "<wall-clock ns> <cpu ns>". Any failure is a non-zero exit.
 int runOnce(const QString &what, const QString &formatName, const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return 1;
-    }
-    const QByteArray bytes = file.readAll();
-    file.close();
-
     QElapsedTimer wall;
     qint64 cpu = 0;
     qint64 elapsed = 0;
     if (what == QLatin1String("baseline")) {
         qsizetype lineBytes = 0;
+        qsizetype lines = 0;
         cpu = cpuNanoseconds();
         wall.start();
-        const qsizetype lines = splitLines(bytes, lineBytes);
+        {
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+                return 1;
+            }
+            const QByteArray bytes = file.readAll();
+            lines = splitLines(bytes, lineBytes);
+        }
         elapsed = wall.nsecsElapsed();
         cpu = cpuNanoseconds() - cpu;
         // Used, so that the split is not left out.
         if (lines == 0 || lineBytes == 0)
             return 1;
-    } else if (what == QLatin1String("floor")) {
-        // The least a reader into the entry list does in a fresh process:
-        // the split, and a copy of every line into a store of its own
-        // memory, with no decoding and no parsing.
+    } else if (what == QLatin1String("read")) {
+        // The list is there before the playlist is opened, as the window's
+        // list is.
+        const PlaylistFormat &format = formatNamed(formatName);
         EntryList list;
         cpu = cpuNanoseconds();
         wall.start();
         {
-            EntryStore store;
-            store.reserveForFile(bytes.size());
-            const char *pos = bytes.constData();
-            const char *const end = pos + bytes.size();
-            while (pos < end) {
-                const auto *cr = static_cast<const char *>(std::memchr(pos, '\r', size_t(end - pos)));
-                const char *lineEnd = cr ? cr : end;
-                store.append(QLatin1String(pos, lineEnd - pos));
-                pos = lineEnd + 1;
-                if (cr && pos < end && *pos == '\n')
-                    ++pos;
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+                return 1;
             }
-            list.replaceAll(std::move(store));
+            if (!readPlaylistInto(list, file, format).finished())
+                return 1;
         }
-        elapsed = wall.nsecsElapsed();
-        cpu = cpuNanoseconds() - cpu;
-        if (list.count() == 0)
-            return 1;
-    } else if (what == QLatin1String("read")) {
-        // The list is there before the playlist is opened, as the window's
-        // list is; the buffer stands for the opened file.
-        const PlaylistFormat &format = formatNamed(formatName);
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        EntryList list;
-        cpu = cpuNanoseconds();
-        wall.start();
-        if (!readPlaylistInto(list, buffer, format).finished())
-            return 1;
         elapsed = wall.nsecsElapsed();
         cpu = cpuNanoseconds() - cpu;
         if (list.count() != kEntries) {
@@ -181,14 +159,13 @@ int main(int argc, char **argv)
         QString format;
         QString path;
         Times baseline;
-        Times floor;
         Times read;
     };
     std::vector<Sample> sampleFiles = {
-        {"cold read, plain list into the entry list (32767 entries)", QStringLiteral("plain"),
-         dir.filePath(QStringLiteral("sample.m3u")), {}, {}, {}},
-        {"cold read, pls into the entry list (32767 entries)", QStringLiteral("pls"),
-         dir.filePath(QStringLiteral("sample.pls")), {}, {}, {}},
+        {"cold open, plain list vs reading and splitting it (32767)", QStringLiteral("plain"),
+         dir.filePath(QStringLiteral("sample.m3u")), {}, {}},
+        {"cold open, pls vs reading and splitting it (32767)", QStringLiteral("pls"),
+         dir.filePath(QStringLiteral("sample.pls")), {}, {}},
     };
     for (Sample &sample : sampleFiles) {
         if (!writeSamplePlaylist(sample.path, formatNamed(sample.format), kEntries))
@@ -206,9 +183,8 @@ int main(int argc, char **argv)
                 Times *times;
             };
             std::vector<Kind> kinds{{QStringLiteral("baseline"), &sample.baseline},
-                                    {QStringLiteral("floor"), &sample.floor},
                                     {QStringLiteral("read"), &sample.read}};
-            std::rotate(kinds.begin(), kinds.begin() + i % 3, kinds.end());
+            std::rotate(kinds.begin(), kinds.begin() + i % 2, kinds.end());
             for (const Kind &kind : kinds) {
                 if (!sampleOnce(kind.what, sample.format, sample.path, kind.times))
                     return 1;
@@ -219,22 +195,15 @@ int main(int argc, char **argv)
     std::printf("Each figure is the median of %d fresh processes, in milliseconds.\n", samples);
     std::printf("%-58s %9s %9s\n", "", "real", "cpu");
     for (const Sample &sample : sampleFiles) {
-        std::printf("%-58s %9.3f %9.3f\n", (std::string("baseline: split ") + qPrintable(sample.format)).c_str(),
+        std::printf("%-58s %9.3f %9.3f\n", (std::string("baseline: read and split ") + qPrintable(sample.format)).c_str(),
                     median(sample.baseline.wall) / 1e6, median(sample.baseline.cpu) / 1e6);
-        std::printf("%-58s %9.3f %9.3f\n", (std::string("floor: split and copy into a store, ") + qPrintable(sample.format)).c_str(),
-                    median(sample.floor.wall) / 1e6, median(sample.floor.cpu) / 1e6);
-        std::printf("%-58s %9.3f %9.3f\n", (std::string("read ") + qPrintable(sample.format)).c_str(),
+        std::printf("%-58s %9.3f %9.3f\n", (std::string("open ") + qPrintable(sample.format)).c_str(),
                     median(sample.read.wall) / 1e6, median(sample.read.cpu) / 1e6);
     }
     printRatioHeader();
     for (const Sample &sample : sampleFiles) {
         printRatioLine(sample.label, median(sample.read.wall) / median(sample.baseline.wall),
-                       median(sample.read.cpu) / median(sample.baseline.cpu), 3);
-        // What the split plus the store's own copy costs, the floor of any
-        // reader into the list: when it is over the aim, so is every reader.
-        printRatioLine((std::string("cold store floor, ") + qPrintable(sample.format) + " (32767 lines)").c_str(),
-                       median(sample.floor.wall) / median(sample.baseline.wall),
-                       median(sample.floor.cpu) / median(sample.baseline.cpu), 3);
+                       median(sample.read.cpu) / median(sample.baseline.cpu), 1.5);
     }
     return 0;
 }
