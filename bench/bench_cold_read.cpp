@@ -54,6 +54,14 @@ qint64 cpuNanoseconds()
 // "<wall-clock ns> <cpu ns>". Any failure is a non-zero exit.
 int runOnce(const QString &what, const QString &formatName, const QString &path)
 {
+    // What the first use of a file costs any program once, whatever it
+    // reads (Qt's file engine, the encoding of file names), is no part of
+    // either figure: a file of its own is opened and read first.
+    {
+        QFile own(QCoreApplication::applicationFilePath());
+        if (!own.open(QIODevice::ReadOnly) || own.read(1).size() != 1)
+            return 1;
+    }
     QElapsedTimer wall;
     qint64 cpu = 0;
     qint64 elapsed = 0;
