@@ -192,12 +192,12 @@ void EntryList::removeMarked(EntryStore &removed, const RebuildProgress &progres
     // they are let go and the list is as it was.
     EntryStore taken;
     taken.shareNotesOf(m_store);
-    qsizetype bytes = 0;
+    EntryStore::Room room;
     for (int i = 0; i < count(); ++i) {
         if (m_store.isMarked(i))
-            bytes += EntryStore::bytesNeeded(m_store.view(i));
+            taken.addRoomFor(room, m_store, i);
     }
-    taken.reserveFor(m_markedCount, bytes);
+    taken.reserve(room);
     for (int i = 0; i < count(); ++i) {
         if (m_store.isMarked(i))
             taken.appendFrom(m_store, i);
@@ -213,12 +213,12 @@ void EntryList::restoreRemoved(const EntryStore &removed, const QBitArray &place
     const qsizetype size = places.size();
     EntryStore rebuilt;
     rebuilt.shareNotesOf(m_store);
-    qsizetype bytes = 0;
+    EntryStore::Room room;
     for (int i = 0; i < count(); ++i)
-        bytes += EntryStore::bytesNeeded(m_store.view(i));
+        rebuilt.addRoomFor(room, m_store, i);
     for (int i = 0; i < removed.count(); ++i)
-        bytes += EntryStore::bytesNeeded(removed.view(i));
-    rebuilt.reserveFor(size, bytes);
+        rebuilt.addRoomFor(room, removed, i);
+    rebuilt.reserve(room);
     int nextKept = 0;
     int nextRemoved = 0;
     for (qsizetype p = 0; p < size; ++p) {
@@ -259,13 +259,13 @@ void EntryList::rebuildFrom(qsizetype size, RowAt rowAt, const RebuildProgress &
     const qint64 total = 2 * qint64(size);
     EntryStore rebuilt;
     rebuilt.shareNotesOf(m_store);
-    qsizetype bytes = 0;
+    EntryStore::Room room;
     for (qsizetype k = 0; k < size; ++k) {
-        bytes += EntryStore::bytesNeeded(m_store.view(rowAt(k)));
+        rebuilt.addRoomFor(room, m_store, rowAt(k));
         if (progress && k % kStep == kStep - 1)
             progress(k + 1, total);
     }
-    rebuilt.reserveFor(size, bytes);
+    rebuilt.reserve(room);
     // The findings go with their entries.
     QBitArray missing;
     const bool anyMissing = m_missing.count(true) > 0;
@@ -316,10 +316,10 @@ void EntryList::rewrite(const QVector<int> &rows, const QStringList &texts)
     }
     EntryStore rebuilt;
     rebuilt.shareNotesOf(m_store);
-    qsizetype bytes = 0;
+    EntryStore::Room room;
     for (int i = 0; i < n; ++i)
-        bytes += EntryStore::bytesNeeded(rewritten[i] < 0 ? m_store.view(i) : EntryText(texts[rewritten[i]]));
-    rebuilt.reserveFor(n, bytes);
+        rebuilt.addRoomFor(room, rewritten[i] < 0 ? m_store.view(i) : EntryText(texts[rewritten[i]]));
+    rebuilt.reserve(room);
     for (int i = 0; i < n; ++i) {
         rebuilt.appendFrom(m_store, i, rewritten[i] < 0 ? m_store.view(i) : EntryText(texts[rewritten[i]]));
         rebuilt.setMarked(i, m_store.isMarked(i));
@@ -555,10 +555,10 @@ void EntryList::appendAll(const QStringList &texts)
 {
     if (texts.isEmpty())
         return;
-    qsizetype bytes = 0;
+    EntryStore::Room room;
     for (const QString &text : texts)
-        bytes += EntryStore::bytesNeeded(text);
-    m_store.reserveFor(texts.size(), bytes);
+        m_store.addRoomFor(room, text);
+    m_store.reserve(room);
     const int first = count();
     const int last = first + int(texts.size()) - 1;
     if (!inBatch())

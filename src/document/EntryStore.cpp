@@ -91,106 +91,159 @@ EntryStore::~EntryStore() = default;
 EntryStore::EntryStore(EntryStore &&other) noexcept = default;
 EntryStore &EntryStore::operator=(EntryStore &&other) noexcept = default;
 
+void EntryStore::addRoomFor(Room &room, EntryText text) const
+{
+    ++room.entries;
+    if (inFile(text)) {
+        const qsizetype start = static_cast<const char *>(text.data()) - m_file->data();
+        if (start > kMaxCompactStart || text.size() > kMaxCompactSize)
+            ++room.far;
+        return;
+    }
+    room.bytes += bytesNeeded(text);
+    if (text.size() > kMaxCompactSize || m_own.size() + room.bytes > kMaxCompactStart)
+        ++room.far;
+}
+
+void EntryStore::reserve(const Room &room)
+{
+    m_own.reserveExtra(room.bytes);
+    m_starts.reserveExtra(room.entries);
+    m_sizes.reserveExtra(room.entries);
+    m_flags.reserveExtra(room.entries);
+    m_far.reserveExtra(room.far);
+    if (!m_noteOf.isEmpty())
+        m_noteOf.reserveExtra(room.entries);
+}
+
 void EntryStore::reserveFor(qsizetype entries, qsizetype textBytes)
 {
-    m_bytes.reserveExtra(textBytes);
-    m_ends.reserveExtra(entries);
-    m_flags.reserveExtra(entries);
-    if (!m_noteOf.isEmpty())
-        m_noteOf.reserveExtra(entries);
+    Room room;
+    room.entries = entries;
+    room.bytes = textBytes;
+    // Only texts of more than kMaxCompactSize units, each taking more
+    // bytes than that, or texts beyond the first 4 GB of the block need a
+    // far place.
+    room.far = m_own.size() + textBytes > kMaxCompactStart ? entries : textBytes / (kMaxCompactSize + 1);
+    reserve(room);
 }
 
 void EntryStore::reserveForFile(qint64 fileSize)
 {
     // Paths in playlists run to some 60 to 100 bytes a line. Room beyond
-    // what is used is never touched, so it takes no memory.
+    // what is used is never touched, so it takes no memory, and it is
+    // given back once the file is read.
     constexpr qint64 kCommonLineBytes = 64;
     if (fileSize <= 0)
         return;
     m_fileSize = fileSize;
     try {
-        reserveFor(qsizetype(fileSize / kCommonLineBytes + 1), qsizetype(fileSize));
+        Room room;
+        room.entries = qsizetype(fileSize / kCommonLineBytes + 1);
+        // Texts that lie in the kept bytes of the file take nothing more.
+        room.bytes = m_file ? 0 : qsizetype(fileSize);
+        reserve(room);
     } catch (const std::bad_alloc &) {
         // Grown as the entries come, as far as memory goes.
     }
 }
 
-void EntryStore::appendReserved(EntryText text)
+bool EntryStore::keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes)
 {
-    quint8 flags = 0;
-    qsizetype end = m_bytes.size();
-    if (text.isLatin1()) {
-        std::memcpy(m_bytes.data() + end, text.latin1().data(), size_t(text.size()));
-        end += text.size();
-    } else {
-        const char16_t *units = text.utf16().utf16();
-        const qsizetype size = text.size();
-        if (fitsLatin1(units, size)) {
-            narrow(units, size, m_bytes.data() + end);
-            end += size;
-        } else {
-            flags = kWide;
-            end = alignedForWide(end);
-            std::memcpy(m_bytes.data() + end, units, size_t(size) * 2);
-            end += 2 * size;
-        }
+    if (count() > 0 || m_notes || m_file)
+        return false;
+    m_file = bytes;
+    return true;
+}
+
+void EntryStore::appendPlace(qsizetype start, qsizetype size, quint8 flags)
+{
+    if (Q_UNLIKELY(start > kMaxCompactStart || size > kMaxCompactSize)) {
+        flags |= kFar;
+        m_far.append(FarPlace{start, size});
+        start = m_far.size() - 1;
+        size = 0;
     }
-    m_bytes.addSize(end - m_bytes.size());
-    m_ends.append(end);
+    m_starts.append(quint32(start));
+    m_sizes.append(quint16(size));
     m_flags.append(flags);
     if (!m_noteOf.isEmpty())
         m_noteOf.append(-1);
 }
 
+void EntryStore::appendReserved(EntryText text)
+{
+    const qsizetype size = text.size();
+    if (inFile(text)) {
+        appendPlace(static_cast<const char *>(text.data()) - m_file->data(), size,
+                    quint8(kInFile | (text.isKnownAscii() ? kAscii : 0)));
+        return;
+    }
+    qsizetype start = m_own.size();
+    quint8 flags = 0;
+    if (text.isLatin1()) {
+        if (size > 0)
+            std::memcpy(m_own.data() + start, text.latin1().data(), size_t(size));
+        m_own.addSize(size);
+        flags = text.isKnownAscii() ? kAscii : 0;
+    } else {
+        const char16_t *units = text.utf16().utf16();
+        if (fitsLatin1(units, size)) {
+            narrow(units, size, m_own.data() + start);
+            m_own.addSize(size);
+        } else {
+            flags = kWide;
+            start = alignedForWide(start);
+            std::memcpy(m_own.data() + start, units, size_t(size) * 2);
+            m_own.addSize(start + 2 * size - m_own.size());
+        }
+    }
+    appendPlace(start, size, flags);
+}
+
 void EntryStore::removeAt(int i)
 {
     const int n = count();
+    const quint8 flags = m_flags[i];
+    qsizetype start = m_starts[i];
+    qsizetype size = m_sizes[i];
+    const bool far = flags & kFar;
+    if (far) {
+        const FarPlace place = m_far[start];
+        // The last far place goes with its entry.
+        if (start == m_far.size() - 1)
+            m_far.truncate(start);
+        start = place.start;
+        size = place.size;
+    }
     if (!m_noteOf.isEmpty()) {
         std::memmove(m_noteOf.data() + i, m_noteOf.data() + i + 1, size_t(n - i - 1) * sizeof(qint32));
         m_noteOf.truncate(n - 1);
     }
-    const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
-    if (i == n - 1) {
-        m_bytes.truncate(begin);
-        m_ends.truncate(i);
-        m_flags.truncate(i);
-        return;
-    }
-    const qsizetype removed = m_ends[i] - begin;
-    char *bytes = m_bytes.data();
-    if (removed % 2 == 0) {
-        // Every offset behind keeps its parity, so UTF-16 texts stay at even
-        // offsets: one move does.
-        const qsizetype end = m_ends[i];
-        std::memmove(bytes + begin, bytes + end, size_t(m_bytes.size() - end));
-        for (int j = i + 1; j < n; ++j)
-            m_ends[j - 1] = m_ends[j] - removed;
-    } else {
-        // Each UTF-16 text behind may need the byte before it or lose it.
-        qsizetype out = begin;
-        qsizetype from = m_ends[i];
-        for (int j = i + 1; j < n; ++j) {
-            const bool wide = m_flags[j] & kWide;
-            const qsizetype start = wide ? alignedForWide(from) : from;
-            const qsizetype to = wide ? alignedForWide(out) : out;
-            const qsizetype length = m_ends[j] - start;
-            std::memmove(bytes + to, bytes + start, size_t(length));
-            from = m_ends[j];
-            out = to + length;
-            m_ends[j - 1] = out;
-        }
-    }
+    std::memmove(m_starts.data() + i, m_starts.data() + i + 1, size_t(n - i - 1) * sizeof(quint32));
+    std::memmove(m_sizes.data() + i, m_sizes.data() + i + 1, size_t(n - i - 1) * sizeof(quint16));
     std::memmove(m_flags.data() + i, m_flags.data() + i + 1, size_t(n - i - 1));
-    m_bytes.truncate(m_ends[n - 2]);
-    m_ends.truncate(n - 1);
+    m_starts.truncate(n - 1);
+    m_sizes.truncate(n - 1);
     m_flags.truncate(n - 1);
+    // The text of the own block's last entry goes with it, as when an
+    // append is undone; any other stays where it is, unviewed, until the
+    // store is rebuilt.
+    if (!(flags & kInFile) && size > 0) {
+        const qsizetype end = start + ((flags & kWide) ? 2 * size : size);
+        if (end == m_own.size())
+            m_own.truncate(start);
+    }
 }
 
 void EntryStore::clear()
 {
-    m_bytes.clear();
-    m_ends.clear();
+    m_own.clear();
+    m_starts.clear();
+    m_sizes.clear();
     m_flags.clear();
+    m_far.clear();
+    m_file.reset();
     m_notes.reset();
     m_noteOf.clear();
     m_fileSize = 0;
@@ -198,11 +251,22 @@ void EntryStore::clear()
 
 qint64 EntryStore::bytes() const
 {
-    qint64 total = qint64(m_bytes.capacity()) + qint64(m_ends.capacity()) * qint64(sizeof(qint64))
-                   + qint64(m_flags.capacity()) + qint64(m_noteOf.capacity()) * qint64(sizeof(qint32));
+    qint64 total = qint64(m_own.capacity()) + qint64(m_starts.capacity()) * qint64(sizeof(quint32))
+                   + qint64(m_sizes.capacity()) * qint64(sizeof(quint16)) + qint64(m_flags.capacity())
+                   + qint64(m_far.capacity()) * qint64(sizeof(FarPlace))
+                   + qint64(m_noteOf.capacity()) * qint64(sizeof(qint32));
     if (m_notes && m_notes.use_count() == 1)
         total += qint64(sizeof(Notes)) + m_notes->lines.bytes()
                  + qint64(m_notes->records.capacity()) * qint64(sizeof(Notes::Record));
+    if (m_file) {
+        // The notes' lines view the same bytes; another store that holds
+        // them shares them.
+        long holders = m_file.use_count();
+        if (m_notes && m_notes->lines.m_file == m_file)
+            --holders;
+        if (holders == 1)
+            total += qint64(m_file->capacity());
+    }
     return total;
 }
 
@@ -256,10 +320,14 @@ EntryText EntryStore::listLine(PlaylistEntrySource::ListPart part, int k) const
 void EntryStore::shareNotesOf(const EntryStore &from)
 {
     m_notes = from.m_notes;
+    if (!m_file)
+        m_file = from.m_file;
 }
 
 void EntryStore::appendFrom(const EntryStore &from, int i, EntryText text)
 {
+    if (!m_file)
+        m_file = from.m_file;
     append(text);
     const qint32 note = from.noteOf(i);
     if (note < 0)
@@ -341,26 +409,27 @@ void EntryStore::setInfo(int i, EntryText title, qint32 lengthMs)
     setNoteOf(i, notes.appendRecord(record));
 }
 
-void EntryStore::shrinkNotedToFit()
+void EntryStore::shrinkReadToFit()
 {
     m_fileSize = 0;
+    m_own.shrinkToFit();
+    m_starts.shrinkToFit();
+    m_sizes.shrinkToFit();
+    m_flags.shrinkToFit();
+    m_far.shrinkToFit();
+    m_noteOf.shrinkToFit();
     if (!m_notes)
         return;
-    m_bytes.shrinkToFit();
-    m_ends.shrinkToFit();
-    m_flags.shrinkToFit();
-    m_noteOf.shrinkToFit();
-    Notes &notes = *m_notes;
-    notes.lines.m_bytes.shrinkToFit();
-    notes.lines.m_ends.shrinkToFit();
-    notes.lines.m_flags.shrinkToFit();
-    notes.records.shrinkToFit();
+    m_notes->lines.shrinkReadToFit();
+    m_notes->records.shrinkToFit();
 }
 
 EntryStore::Notes &EntryStore::notesToAppendTo()
 {
     if (!m_notes) {
         m_notes = std::make_shared<Notes>();
+        // The lines lie in the same file bytes as the entries.
+        m_notes->lines.m_file = m_file;
         // In an extended list about every other line is a note; the room
         // left over is given back once it is read (shrinkNotedToFit()).
         if (m_fileSize > 0) {
@@ -379,7 +448,7 @@ void EntryStore::setNoteOf(int i, qint32 record)
 {
     if (m_noteOf.isEmpty()) {
         // Room for as many entries as the store has made room for.
-        m_noteOf.reserveExtra(std::max<qsizetype>(count(), m_ends.capacity()));
+        m_noteOf.reserveExtra(std::max<qsizetype>(count(), m_flags.capacity()));
         qint32 *notes = m_noteOf.room(count());
         std::fill(notes, notes + count(), -1);
         m_noteOf.addSize(count());

@@ -9,25 +9,38 @@
 #include <memory>
 #include <utility>
 
-// The texts and marks of a list of entries, held compactly: the texts of all
-// entries one after the other in one block of memory, the end of each in an
-// array of offsets, and one byte of flags per entry (its mark, and the form
-// its text is kept in). An entry whose characters all lie in Latin-1, as
-// almost every path does, takes one byte per character; any other takes two
-// (UTF-16), starting at an even offset so that it can be viewed in place.
+// The texts and marks of a list of entries, held compactly. Each entry is
+// a place in one of two blocks of memory, an offset and a length, with one
+// byte of flags (its mark, which block its text lies in, the form it is kept
+// in, whether it is known to be ASCII):
+//   - the bytes of the playlist file the list was read from, kept as they
+//     were read: an entry whose line needed no decoding (ASCII, as almost
+//     every line is, or Latin-1 bytes that decode as themselves) is the
+//     place of its text in that file, with no copy at all;
+//   - a block of the store's own, for everything else: entries added or
+//     written anew later, and lines whose text had to be decoded into
+//     another form. An entry whose characters all lie in Latin-1 takes one
+//     byte per character there; any other takes two (UTF-16), starting at
+//     an even offset so that it can be viewed in place.
+// An entry's place takes seven bytes: a 32-bit offset, a 16-bit length and
+// its flags, each in an array of its own. The rare text that is longer, or
+// lies beyond the first 4 GB of its block, has its place in a side array
+// instead, which the offset then indexes.
 //
 // Nothing is kept per entry on the heap: a playlist of a million entries is
-// three blocks of memory, appending is a copy into the end of one, and a
-// QString is made only when a text is asked for.
+// its file's bytes and a few arrays, and a QString is made only when a text
+// is asked for. The file's bytes are never changed, only shared: stores
+// rebuilt from this one (a move, a removal, the copies an undo keeps) share
+// them and copy only the places of their texts.
 //
 // What an extended playlist says beside the texts (titles, lengths, kept
 // "#" lines, the list's head and tail) lives in a side block made only when
 // the first of it arrives, so a list without it costs nothing more. Its
-// lines are texts of a store of their own; each entry that has any of it
-// names its record there by an index, an array of them beside the flags
-// once any entry has one. The block is never changed in place, only
-// appended to, so stores rebuilt from this one (a move, a removal, the
-// copies an undo keeps) share it and copy only the indexes.
+// lines are texts of a store of their own, which views the same file bytes;
+// each entry that has any of it names its record there by an index, an
+// array of them beside the flags once any entry has one. The block is never
+// changed in place, only appended to, so rebuilt stores share it too and
+// copy only the indexes.
 //
 // Indexes are not checked here; EntryList does that.
 class EntryStore {
@@ -41,25 +54,59 @@ public:
     // The text of entry i, where it lies: valid until the store changes.
     EntryText view(int i) const
     {
-        const qsizetype begin = i == 0 ? 0 : m_ends[i - 1];
-        const qsizetype end = m_ends[i];
-        if (m_flags[i] & kWide) {
-            const qsizetype start = alignedForWide(begin);
-            return QStringView(reinterpret_cast<const char16_t *>(m_bytes.data() + start), (end - start) / 2);
+        const quint8 flags = m_flags[i];
+        qsizetype start = m_starts[i];
+        qsizetype size = m_sizes[i];
+        if (Q_UNLIKELY(flags & kFar)) {
+            const FarPlace &far = m_far[start];
+            start = far.start;
+            size = far.size;
         }
-        return QLatin1String(m_bytes.data() + begin, end - begin);
+        const char *base = (flags & kInFile) ? m_file->data() : m_own.data();
+        if (flags & kWide)
+            return QStringView(reinterpret_cast<const char16_t *>(base + start), size);
+        const QLatin1String text(base + start, size);
+        return (flags & kAscii) ? EntryText::ascii(text) : EntryText(text);
     }
     QString text(int i) const { return view(i).toString(); }
+
+    // The room appending takes: entries, bytes of the store's own block,
+    // and places beyond the compact form. Counted before a rebuild by
+    // addRoomFor(), so that the appends after reserve() cannot fail.
+    struct Room {
+        qsizetype entries = 0;
+        qsizetype bytes = 0;
+        qsizetype far = 0;
+    };
+    // What appending text here takes.
+    void addRoomFor(Room &room, EntryText text) const;
+    // What appendFrom(from, i) takes here: nothing of the own block when
+    // the text lies in file bytes this store shares.
+    void addRoomFor(Room &room, const EntryStore &from, int i) const { addRoomFor(room, from.view(i)); }
+    // Makes the room, or throws std::bad_alloc changing nothing.
+    void reserve(const Room &room);
 
     // Makes room for one more entry with this text, so that appendReserved()
     // cannot fail. Throws std::bad_alloc, changing nothing, when the memory
     // is not there.
-    void reserveFor(EntryText text) { reserveFor(1, bytesNeeded(text)); }
+    void reserveFor(EntryText text)
+    {
+        Room room;
+        addRoomFor(room, text);
+        reserve(room);
+    }
+    // Room for entries whose texts take textBytes (bytesNeeded() each)
+    // of the own block.
     void reserveFor(qsizetype entries, qsizetype textBytes);
     // Makes room, where it can be had, for the entries of a playlist file of
-    // this many bytes: their text, and entries of a common length. Only a
-    // hint: when the room is not there, nothing changes.
+    // this many bytes: their text, unless the store keeps the file's bytes,
+    // and entries of a common length. Only a hint: when the room is not
+    // there, nothing changes.
     void reserveForFile(qint64 fileSize);
+    // Keeps the bytes of the file being read into this store, which must
+    // be empty: texts that lie in them are kept as places in them. False
+    // (and nothing kept) when the store is not empty.
+    bool keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes);
     // Appends an unmarked entry. The room for it must have been reserved.
     void appendReserved(EntryText text);
     void append(EntryText text)
@@ -68,8 +115,8 @@ public:
         appendReserved(text);
     }
 
-    // The entries behind i move up one place. Removing the last entry costs
-    // O(1); any other, time linear in what lies behind it.
+    // The entries behind i move up one place; no text moves. Removing the
+    // last entry costs O(1); any other, time linear in what lies behind it.
     void removeAt(int i);
     // Removes every entry. The memory is kept for the entries that follow:
     // Remove, Up and Down empty the list and fill it again at once, and
@@ -90,15 +137,15 @@ public:
     EntryText listLine(PlaylistEntrySource::ListPart part, int k) const;
 
     // Appends entry i of from, unmarked, with what was said of it. A store
-    // that has no notes yet takes from's, its head and tail with them.
-    // Throws std::bad_alloc when memory runs out; the entry may then be
-    // there without its notes.
+    // that has no notes yet takes from's, its head and tail with them; one
+    // that keeps no file bytes yet takes from's. Throws std::bad_alloc when
+    // memory runs out; the entry may then be there without its notes.
     void appendFrom(const EntryStore &from, int i) { appendFrom(from, i, from.view(i)); }
     // As appendFrom(from, i), with text in place of the entry's own: a path
     // written anew keeps what the playlist said of its entry.
     void appendFrom(const EntryStore &from, int i, EntryText text);
-    // Makes this store's notes those of from (its head and tail), before
-    // entries are appended from it.
+    // Makes this store's notes (its head and tail) and file bytes those of
+    // from, before entries are appended from it.
     void shareNotesOf(const EntryStore &from);
 
     // What a reader of an extended list hands over, see PlaylistEntrySink.
@@ -111,13 +158,20 @@ public:
     // The waiting lines become the list's tail.
     void pendingToTail();
     void setInfo(int i, EntryText title, qint32 lengthMs);
-    // Once a list with notes is read: the room made for the file's bytes
-    // held its "#" lines too, which went to the notes, and the notes grew
-    // as they came; the room left over in both is given back.
-    void shrinkNotedToFit();
+    // Once a list is read: the room made for the file's entries was made
+    // by a guess, and the notes grew as they came; the room left over is
+    // given back.
+    void shrinkReadToFit();
+
+    // The file bytes the store keeps, in which its texts and its notes
+    // lines may lie; empty when it keeps none.
+    QByteArrayView fileBytes() const
+    {
+        return m_file ? QByteArrayView(m_file->data(), m_file->size()) : QByteArrayView();
+    }
 
     // The memory the store holds, in bytes, room not yet used included;
-    // its notes only when no other store shares them.
+    // its notes and file bytes only when no other store shares them.
     qint64 bytes() const;
 
     bool isMarked(int i) const { return m_flags[i] & kMarked; }
@@ -126,32 +180,54 @@ public:
         m_flags[i] = quint8(marked ? (m_flags[i] | kMarked) : (m_flags[i] & ~kMarked));
     }
 
-    // Whether the text is viewed in this store's own memory, which moves
+    // Whether the text is viewed in this store's own block, which moves
     // when the store grows.
     bool holds(EntryText text) const
     {
         const auto at = quintptr(text.data());
-        const auto begin = quintptr(m_bytes.data());
-        return !text.isEmpty() && at >= begin && at < begin + quintptr(m_bytes.size());
+        const auto begin = quintptr(m_own.data());
+        return !text.isEmpty() && at >= begin && at < begin + quintptr(m_own.size());
     }
 
-    // The most bytes a text can take here, its alignment included.
+    // The most bytes a text can take in the own block, its alignment
+    // included.
     static qsizetype bytesNeeded(EntryText text)
     {
         return text.isLatin1() ? text.size() : 2 * text.size() + 1;
     }
 
 private:
-    enum Flag : quint8 { kMarked = 1, kWide = 2 };
+    enum Flag : quint8 { kMarked = 1, kWide = 2, kInFile = 4, kAscii = 8, kFar = 16 };
+    // A place beyond the compact form.
+    struct FarPlace {
+        qint64 start;
+        qint64 size;
+    };
+    static constexpr qsizetype kMaxCompactSize = 0xFFFF;
+    static constexpr qsizetype kMaxCompactStart = 0xFFFFFFFF;
 
     static qsizetype alignedForWide(qsizetype offset) { return (offset + 1) & ~qsizetype(1); }
+    // Whether a Latin-1 text lies in the kept file bytes.
+    bool inFile(EntryText text) const
+    {
+        if (!m_file || !text.isLatin1() || text.isEmpty())
+            return false;
+        const auto at = quintptr(text.data());
+        const auto begin = quintptr(m_file->data());
+        return at >= begin && at + quintptr(text.size()) <= begin + quintptr(m_file->size());
+    }
+    void appendPlace(qsizetype start, qsizetype size, quint8 flags);
 
-    GrowingBuffer<char> m_bytes;
-    // m_ends[i] is the end of entry i's text; the text starts at the end of
-    // the entry before it (at 0 for the first), one byte later for a UTF-16
-    // text that would start at an odd offset.
-    GrowingBuffer<qint64> m_ends;
+    // The file's bytes, when the store was read from a file and keeps them.
+    std::shared_ptr<const PlaylistFileBytes> m_file;
+    // The store's own block.
+    GrowingBuffer<char> m_own;
+    // Each entry's place: its offset in its block (or index into m_far),
+    // its length in units (bytes, or UTF-16 units when wide), its flags.
+    GrowingBuffer<quint32> m_starts;
+    GrowingBuffer<quint16> m_sizes;
     GrowingBuffer<quint8> m_flags;
+    GrowingBuffer<FarPlace> m_far;
 
     struct Notes;
     Notes &notesToAppendTo();
@@ -181,6 +257,7 @@ public:
         }
     }
     void expectBytes(qint64 fileSize) override { m_store.reserveForFile(fileSize); }
+    void keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes) override { m_store.keepFileBytes(bytes); }
     void appendListLine(EntryText line) override { m_store.appendListLine(line); }
     void appendEntryLine(EntryText line) override
     {
@@ -197,7 +274,7 @@ public:
     {
         if (std::exchange(m_pending, false))
             m_store.pendingToTail();
-        m_store.shrinkNotedToFit();
+        m_store.shrinkReadToFit();
     }
 
 private:
@@ -211,6 +288,7 @@ public:
     explicit EntryStoreSource(const EntryStore &store) : m_store(store) {}
     int entryCount() const override { return m_store.count(); }
     EntryText entryText(int index) const override { return m_store.view(index); }
+    QByteArrayView fileBytes() const override { return m_store.fileBytes(); }
     bool isExtended() const override { return m_store.isExtended(); }
     int listLineCount(ListPart part) const override { return m_store.listLineCount(part); }
     EntryText listLine(ListPart part, int k) const override { return m_store.listLine(part, k); }

@@ -170,7 +170,7 @@ EntryText AnsiCodePage::decodeLine(QByteArrayView line)
     if (!m_codePageIsUtf8) {
         // Every ANSI code page holds ASCII as it is.
         if (isAscii(line))
-            return QLatin1String(line.data(), line.size());
+            return EntryText::ascii(QLatin1String(line.data(), line.size()));
         // The conversion counts in int, and a line cannot be cut between
         // the two bytes of a character; a line of more than half a gigabyte
         // is decoded as Windows-1252 instead.
@@ -190,6 +190,30 @@ EntryText AnsiCodePage::decodeLine(QByteArrayView line)
     return decodeUtf8Line(line);
 }
 
+EntryText AnsiCodePage::decodeLine(QByteArrayView line, LineBytes kind)
+{
+    if (kind == LineBytes::Ascii)
+        return EntryText::ascii(QLatin1String(line.data(), line.size()));
+#ifdef Q_OS_WIN
+    if (!m_codePageIsUtf8)
+        return decodeLine(line);
+#endif
+    return decodeUtf8Line(line, kind);
+}
+
+EntryText AnsiCodePage::decodeUtf8Line(QByteArrayView line, LineBytes kind)
+{
+    switch (kind) {
+    case LineBytes::Ascii:
+        return EntryText::ascii(QLatin1String(line.data(), line.size()));
+    case LineBytes::Other:
+        return decodeWindows1252(line);
+    case LineBytes::Utf8:
+        break;
+    }
+    return decodeUtf8Line(line);
+}
+
 EntryText AnsiCodePage::decodeUtf8Line(QByteArrayView line)
 {
     m_latin1.clear();
@@ -197,7 +221,7 @@ EntryText AnsiCodePage::decodeUtf8Line(QByteArrayView line)
     char *latin1End = latin1;
     switch (decodeLatin1Utf8(line, latin1, latin1End)) {
     case Utf8Kind::Ascii:
-        return QLatin1String(line.data(), line.size());
+        return EntryText::ascii(QLatin1String(line.data(), line.size()));
     case Utf8Kind::Latin1:
         return QLatin1String(latin1, latin1End - latin1);
     case Utf8Kind::Other:

@@ -2,6 +2,7 @@
 
 #include "formats/EntryText.h"
 #include "formats/GrowingBuffer.h"
+#include "formats/PlaylistLineScanner.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,6 +33,11 @@ public:
     // The same for a line of a file that says by its byte-order mark that
     // it is UTF-8, whatever the system's code page.
     EntryText decodeUtf8Line(QByteArrayView line);
+    // The same for a line whose bytes are known to be of the kind given,
+    // as the line scanner tells: ASCII and bytes that are no UTF-8 need no
+    // second look.
+    EntryText decodeLine(QByteArrayView line, LineBytes kind);
+    EntryText decodeUtf8Line(QByteArrayView line, LineBytes kind);
 
     // The most bytes that text of this many UTF-16 units can take.
     static qsizetype maxEncodedSize(qsizetype length) { return 3 * length; }

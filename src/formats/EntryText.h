@@ -14,14 +14,28 @@
 //
 // A view costs nothing to make or copy and owns nothing: it is valid as long
 // as the text it views stays where it is.
+//
+// A Latin-1 view may also say that its text is known to be ASCII, as a
+// reader that has looked at the bytes already knows: such bytes are their
+// own text in every 8-bit code page and in UTF-8, so a writer can copy them
+// as they are. A view that does not say so may be ASCII all the same.
 class EntryText {
 public:
     constexpr EntryText() = default;
     EntryText(QLatin1String latin1) : m_data(latin1.data()), m_size(latin1.size()), m_latin1(true) {}
     EntryText(QStringView utf16) : m_data(utf16.utf16()), m_size(utf16.size()), m_latin1(false) {}
     EntryText(const QString &text) : EntryText(QStringView(text)) {}
+    // Bytes that are all below 0x80.
+    static EntryText ascii(QLatin1String text)
+    {
+        EntryText view(text);
+        view.m_ascii = true;
+        return view;
+    }
 
     bool isLatin1() const { return m_latin1; }
+    // Known to be ASCII (see above).
+    bool isKnownAscii() const { return m_ascii; }
     // The number of UTF-16 units: characters, with a character beyond
     // U+FFFF counted twice, as QString counts them.
     qsizetype size() const { return m_size; }
@@ -41,12 +55,12 @@ public:
     // The text from position pos to the end.
     EntryText sliced(qsizetype pos) const
     {
-        return m_latin1 ? EntryText(latin1().sliced(pos)) : EntryText(utf16().sliced(pos));
+        return m_latin1 ? sameForm(latin1().sliced(pos)) : EntryText(utf16().sliced(pos));
     }
     // The first n units.
     EntryText first(qsizetype n) const
     {
-        return m_latin1 ? EntryText(latin1().first(n)) : EntryText(utf16().first(n));
+        return m_latin1 ? sameForm(latin1().first(n)) : EntryText(utf16().first(n));
     }
     qsizetype indexOf(QChar c) const { return m_latin1 ? latin1().indexOf(c) : utf16().indexOf(c); }
 
@@ -62,7 +76,10 @@ public:
     friend bool operator!=(EntryText a, EntryText b) { return !(a == b); }
 
 private:
+    EntryText sameForm(QLatin1String part) const { return m_ascii ? ascii(part) : EntryText(part); }
+
     const void *m_data = nullptr;
     qsizetype m_size = 0;
     bool m_latin1 = true;
+    bool m_ascii = false;
 };

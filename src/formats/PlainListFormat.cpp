@@ -143,7 +143,7 @@ std::unique_ptr<PlaylistFormat::Reading> PlainListFormat::startReading(AnsiCodeP
 
 bool PlainListFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const
 {
-    PlaylistLineWriter out(device);
+    PlaylistLineWriter out(device, entries.fileBytes());
     const int count = entries.entryCount();
     if (!entries.isExtended()) {
         for (int i = 0; i < count; ++i)

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "formats/EntryText.h"
+#include "formats/GrowingBuffer.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <utility>
 
 // Lengths of entries are whole milliseconds; this one means "not known".
@@ -27,9 +30,13 @@ struct EntryInfo {
     bool hasTitleOrLength() const { return !title.isEmpty() || lengthMs != kUnknownLength; }
 };
 
+// The bytes of a playlist file, read whole into one block of memory.
+using PlaylistFileBytes = GrowingBuffer<char>;
+
 // Where a playlist reader puts the entries it finds, one by one, in file
 // order. The text is a view into the reader's buffers, valid only during the
-// call: the sink copies what it keeps.
+// call: the sink copies what it keeps, unless the text lies in the file's
+// bytes it was given to keep (see keepFileBytes()).
 //
 // An extended plain list also hands over its "#" lines as they come: those
 // of the list's head, then before each entry the lines kept with it (one of
@@ -47,6 +54,12 @@ public:
     // The entries' texts take no more bytes than that unless they are
     // stored wider than they are written.
     virtual void expectBytes(qint64 fileSize) { Q_UNUSED(fileSize); }
+    // Told before the first line when the file is read whole into one
+    // block of memory: that block, filled as the reading goes. A sink that
+    // keeps it may keep every text that lies in it as a place in it
+    // instead of a copy: bytes once handed over never change. The block
+    // may move while it is filled, so places are kept as offsets.
+    virtual void keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes) { Q_UNUSED(bytes); }
 
     // A line of the list's head: the "#EXTM3U" line and the lines after it
     // that come before any entry or "#EXTINF" line.
@@ -74,7 +87,9 @@ public:
 };
 
 // The entries a playlist writer writes, in list order. A text is read before
-// the next one is asked for, so it may be a view into the source.
+// the next one is asked for, so it may be a view into the source that holds
+// only until then; but texts that lie in fileBytes() stay there until the
+// writing is over: the writer may copy runs of them at once, later.
 class PlaylistEntrySource {
 public:
     enum class ListPart { Head, Tail };
@@ -82,6 +97,9 @@ public:
     virtual ~PlaylistEntrySource() = default;
     virtual int entryCount() const = 0;
     virtual EntryText entryText(int index) const = 0;
+    // The bytes of the file the entries were read from, when the source
+    // keeps them and texts, lines and titles lie in them; else empty.
+    virtual QByteArrayView fileBytes() const { return {}; }
 
     // Whether the list is written as an extended list: it was read as one,
     // or one of its entries has a title, a length or a kept line. A source

@@ -33,11 +33,18 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
     std::unique_ptr<Reading> reading;
     PlaylistReadResult result;
     try {
-        if (!device.isSequential())
-            entries.expectBytes(device.size() - device.pos());
         reading = startReading(codePage, entries);
+        const qint64 size = device.isSequential() ? -1 : device.size() - device.pos();
         PlaylistLineReader lines(device);
-        result = lines.readLines([&](const PlaylistLine &line) { reading->readLine(line); }, progress);
+        result = lines.readLines([&](const PlaylistLine &line) { reading->readLine(line); }, progress,
+                                 [&](const std::shared_ptr<const PlaylistFileBytes> &bytes) {
+                                     // Kept before room is made, so that the
+                                     // room is made for what is not kept.
+                                     if (bytes)
+                                         entries.keepFileBytes(bytes);
+                                     if (size >= 0)
+                                         entries.expectBytes(size);
+                                 });
     } catch (const std::bad_alloc &) {
         result = notEnoughMemory();
     }
@@ -56,6 +63,12 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
 
 EntryText PlaylistFormat::Reading::textOf(const PlaylistLine &line, QByteArrayView bytes)
 {
+    if (line.bytesKnown) {
+        // The bytes are the line's own or, split at an ASCII byte, a part
+        // of them that is what the line is.
+        return line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes, line.kind)
+                                                     : m_codePage.decodeLine(bytes, line.kind);
+    }
     return line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes) : m_codePage.decodeLine(bytes);
 }
 

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <new>
 
 namespace {
 
@@ -140,7 +142,134 @@ PlaylistLineReader::PlaylistLineReader(QIODevice &device, qint64 chunkSize)
 }
 
 PlaylistReadResult PlaylistLineReader::readLines(const std::function<void(const PlaylistLine &)> &onLine,
-                                                 const PlaylistReadProgress &progress)
+                                                 const PlaylistReadProgress &progress, const OnStart &onStart)
+{
+    if (!m_device.isSequential()) {
+        if (std::optional<PlaylistReadResult> result = readWhole(onLine, progress, onStart))
+            return *result;
+    }
+    if (onStart)
+        onStart(nullptr);
+    return readInPieces(onLine, progress);
+}
+
+std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::function<void(const PlaylistLine &)> &onLine,
+                                                                const PlaylistReadProgress &progress,
+                                                                const OnStart &onStart)
+{
+    const qint64 total = m_device.size() - m_device.pos();
+    if (total <= 0 || total > std::numeric_limits<qsizetype>::max() / 4)
+        return std::nullopt;
+    // A UTF-16 file is decoded a piece at a time: none of its bytes is text
+    // as it stands.
+    unsigned char head[3];
+    const qint64 peeked = m_device.peek(reinterpret_cast<char *>(head), 3);
+    if (peeked < 0)
+        return std::nullopt;
+    if (peeked >= 2 && ((head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF)))
+        return std::nullopt;
+    auto block = std::make_shared<PlaylistFileBytes>();
+    try {
+        block->reserveExtra(qsizetype(total));
+    } catch (const std::bad_alloc &) {
+        return std::nullopt;
+    }
+    if (onStart)
+        onStart(block);
+
+    PlaylistLine line;
+    line.bytesKnown = true;
+    const PlaylistLineScanner scanner;
+    // Where the next line starts, and where the lines start at all (after
+    // a byte-order mark); -1 while that is not yet known.
+    qsizetype scanned = -1;
+    qint64 linesSinceTold = 0;
+    qint64 toldAt = 0;
+    bool stopped = false;
+    auto scanUpTo = [&](qsizetype end) {
+        const char *const data = block->data();
+        const qsizetype from = scanned;
+        scanner.scan(QByteArrayView(data + from, end - from), [&](qsizetype start, qsizetype size, LineBytes kind) {
+            if (stopped)
+                return;
+            line.bytes = QByteArrayView(data + from + start, size);
+            line.kind = kind;
+            onLine(line);
+            const qint64 lineEnd = from + start + size;
+            if (progress && (++linesSinceTold >= kProgressLines || lineEnd - toldAt >= kProgressBytes)) {
+                linesSinceTold = 0;
+                toldAt = lineEnd;
+                stopped = !progress(lineEnd, total);
+            }
+        });
+        scanned = end;
+    };
+    auto failed = [&]() {
+        PlaylistReadResult result;
+        result.outcome = PlaylistReadResult::Failed;
+        result.reason = m_device.errorString();
+        return result;
+    };
+    auto stoppedResult = []() {
+        PlaylistReadResult result;
+        result.outcome = PlaylistReadResult::Stopped;
+        return result;
+    };
+    auto decideForm = [&]() {
+        const auto *bytes = reinterpret_cast<const unsigned char *>(block->data());
+        const bool utf8 = block->size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
+        line.form = utf8 ? PlaylistLine::Form::Utf8 : PlaylistLine::Form::CodePage;
+        scanned = utf8 ? 3 : 0;
+    };
+
+    for (;;) {
+        if (block->size() == block->capacity())
+            block->reserveExtra(qsizetype(kProgressBytes)); // the file grew since its size was asked
+        const qsizetype room = std::min(block->capacity() - block->size(), qsizetype(kProgressBytes));
+        const qint64 got = m_device.read(block->data() + block->size(), room);
+        if (got < 0)
+            return failed();
+        if (got == 0)
+            break;
+        block->addSize(got);
+        if (scanned < 0) {
+            if (block->size() < 3)
+                continue;
+            decideForm();
+        }
+        // The lines that are whole: up to the last LF, or past it the last
+        // CR that no LF can follow.
+        const char *const data = block->data();
+        qsizetype end = block->size();
+        while (end > scanned && data[end - 1] != '\n')
+            --end;
+        if (end == scanned) {
+            end = block->size() - 1;
+            while (end > scanned && data[end - 1] != '\r')
+                --end;
+        }
+        if (end > scanned)
+            scanUpTo(end);
+        if (stopped)
+            return stoppedResult();
+        if (progress && qint64(scanned) - toldAt >= kProgressBytes) {
+            linesSinceTold = 0;
+            toldAt = scanned;
+            if (!progress(scanned, total))
+                return stoppedResult();
+        }
+    }
+    if (scanned < 0)
+        decideForm();
+    // The end of the file ends the last line.
+    scanUpTo(block->size());
+    if (stopped)
+        return stoppedResult();
+    return PlaylistReadResult();
+}
+
+PlaylistReadResult PlaylistLineReader::readInPieces(const std::function<void(const PlaylistLine &)> &onLine,
+                                                    const PlaylistReadProgress &progress)
 {
     GrowingBuffer<char> chunk;
     chunk.reserveExtra(m_chunkSize);

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "formats/PlaylistEntries.h"
+#include "formats/PlaylistLineScanner.h"
 #include "formats/PlaylistReading.h"
 
 #include <QByteArrayView>
 #include <QStringView>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -23,6 +27,10 @@ struct PlaylistLine {
     QByteArrayView bytes;
     // The line's text, for Utf16.
     QStringView text;
+    // For CodePage and Utf8, when bytesKnown: what the line's bytes are,
+    // found in the same pass that found its end.
+    bool bytesKnown = false;
+    LineBytes kind = LineBytes::Other;
 };
 
 // Splits a playlist file into lines. A line ends at CR LF, at a CR alone or
@@ -34,6 +42,12 @@ struct PlaylistLine {
 // line: a UTF-8 one says the lines are UTF-8, a UTF-16 one (little- or
 // big-endian) that the file is UTF-16 text, which is decoded here; its line
 // ends are the same characters. A byte-order mark anywhere else is text.
+//
+// A file of 8-bit text whose size is known is read whole into one block of
+// memory, which the caller may keep: its lines are views into it, and one
+// pass over it finds the line ends and tells for each line whether its
+// bytes are ASCII, valid UTF-8 or neither. Any other file, or one too large
+// for a block of its size, is read a piece at a time.
 class PlaylistLineReader {
 public:
     static constexpr qint64 kDefaultChunkSize = 64 * 1024;
@@ -45,14 +59,26 @@ public:
     // Reads device in pieces of chunkSize bytes.
     explicit PlaylistLineReader(QIODevice &device, qint64 chunkSize = kDefaultChunkSize);
 
+    // Told once, before the first line: the block the file is read into
+    // when it is read whole, else null.
+    using OnStart = std::function<void(const std::shared_ptr<const PlaylistFileBytes> &)>;
+
     // Calls onLine with each line, in order, until the end of the device,
     // a failure, or a progress callback that returns false. The views in a
-    // line are valid only during the call. A failed read gives the device's
-    // reason. Memory that runs out throws std::bad_alloc.
+    // line are valid only during the call, unless they lie in the block
+    // onStart was given, whose bytes stay as they are. A failed read gives
+    // the device's reason. Memory that runs out throws std::bad_alloc.
     PlaylistReadResult readLines(const std::function<void(const PlaylistLine &)> &onLine,
-                                 const PlaylistReadProgress &progress = {});
+                                 const PlaylistReadProgress &progress = {}, const OnStart &onStart = {});
 
 private:
+    // The reading of a whole file into one block; nothing when the file is
+    // not one to read so, and then nothing has been read.
+    std::optional<PlaylistReadResult> readWhole(const std::function<void(const PlaylistLine &)> &onLine,
+                                                const PlaylistReadProgress &progress, const OnStart &onStart);
+    PlaylistReadResult readInPieces(const std::function<void(const PlaylistLine &)> &onLine,
+                                    const PlaylistReadProgress &progress);
+
     QIODevice &m_device;
     qint64 m_chunkSize;
 };

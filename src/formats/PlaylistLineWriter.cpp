@@ -14,8 +14,8 @@ constexpr qsizetype kInitialSize = 4 * 1024;
 
 } // namespace
 
-PlaylistLineWriter::PlaylistLineWriter(QIODevice &device)
-    : m_device(device), m_buffer(kInitialSize, Qt::Uninitialized)
+PlaylistLineWriter::PlaylistLineWriter(QIODevice &device, QByteArrayView keptBytes)
+    : m_device(device), m_kept(keptBytes), m_buffer(kInitialSize, Qt::Uninitialized)
 {
     m_data = m_buffer.data();
     m_capacity = m_buffer.size();
@@ -24,20 +24,44 @@ PlaylistLineWriter::PlaylistLineWriter(QIODevice &device)
 void PlaylistLineWriter::appendNumber(qint64 number)
 {
     constexpr qsizetype kMaxDigits = 20;
-    char *out = room(kMaxDigits);
-    m_used = std::to_chars(out, out + kMaxDigits, number).ptr - m_data;
+    char digits[kMaxDigits];
+    const char *end = std::to_chars(digits, digits + kMaxDigits, number).ptr;
+    appendAscii(QByteArrayView(digits, end - digits));
 }
 
 void PlaylistLineWriter::appendText(EntryText text)
 {
+    endRun();
     char *out = room(AnsiCodePage::maxEncodedSize(text.size()));
     m_used = m_codePage.encode(text, out) - m_data;
 }
 
 bool PlaylistLineWriter::finish()
 {
+    endRun();
     flush();
     return !m_failed;
+}
+
+void PlaylistLineWriter::writeRun()
+{
+    const qsizetype size = m_runEnd - m_runBegin;
+    // A long run goes to the device as it lies, after what was gathered
+    // before it; a short one is gathered with the rest.
+    if (size >= kFlushSize / 4) {
+        flush();
+        write(m_runBegin, size);
+    } else {
+        std::memcpy(room(size), m_runBegin, size_t(size));
+        m_used += size;
+    }
+    m_runBegin = m_runEnd = nullptr;
+    const qsizetype gap = m_gapSize;
+    m_gapSize = 0;
+    std::memcpy(room(gap), m_gap, size_t(gap));
+    m_used += gap;
+    if (m_used >= kFlushSize)
+        flush();
 }
 
 void PlaylistLineWriter::makeRoom(qsizetype size)
@@ -54,10 +78,16 @@ void PlaylistLineWriter::makeRoom(qsizetype size)
 
 void PlaylistLineWriter::flush()
 {
+    write(m_data, m_used);
+    m_used = 0;
+}
+
+void PlaylistLineWriter::write(const char *bytes, qsizetype size)
+{
     // A device may take part of the bytes and report the reason only when
     // asked to take the rest, so the rest is offered until it fails.
-    const char *pos = m_data;
-    qint64 left = m_used;
+    const char *pos = bytes;
+    qint64 left = size;
     while (!m_failed && left > 0) {
         const qint64 written = m_device.write(pos, left);
         if (written <= 0) {
@@ -67,5 +97,4 @@ void PlaylistLineWriter::flush()
             left -= written;
         }
     }
-    m_used = 0;
 }

@@ -125,7 +125,7 @@ public:
             return;
         const qsizetype equals = bytes.indexOf('=');
         const QByteArrayView key = equals < 0 ? bytes : bytes.first(equals);
-        if (!isAscii(key)) {
+        if (!(line.bytesKnown && line.kind == LineBytes::Ascii) && !isAscii(key)) {
             const EntryText text = textOf(line, bytes);
             take(keyOfText(text), text);
             return;
@@ -249,7 +249,7 @@ std::unique_ptr<PlaylistFormat::Reading> PlsFormat::startReading(AnsiCodePage &c
 
 bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const
 {
-    PlaylistLineWriter out(device);
+    PlaylistLineWriter out(device, entries.fileBytes());
     out.appendAscii("[playlist]");
     out.endLine();
     const int count = entries.entryCount();

@@ -297,18 +297,19 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
     // The helper, which may be nobody, writes its list out beside it.
     const QString copy = folder + QStringLiteral("/copy.m3u");
 
-    // 600,000 entries with LF line ends; a save writes CR LF, so a file
-    // that was saved shows it.
+    // 3,000,000 short entries with LF line ends; a save writes CR LF, so a
+    // file that was saved shows it. A rebuild of the list copies no text,
+    // only the places of the entries in the file's bytes, so it takes
+    // many entries to need more memory than a save does.
+    constexpr int kEntries = 3000000;
     QByteArray bytes;
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         QByteArray block;
-        for (int i = 0; i < 600000; ++i) {
-            block += "/music/collection/artist " + QByteArray::number(i % 977) + "/album "
-                     + QByteArray::number(i % 13) + '/' + QByteArray::number(i)
-                     + " - a title long enough for a real path.flac\n";
-            if (block.size() > (1 << 20) || i == 599999) {
+        for (int i = 0; i < kEntries; ++i) {
+            block += "/music/" + QByteArray::number(i % 977) + '/' + QByteArray::number(i) + ".flac\n";
+            if (block.size() > (1 << 20) || i == kEntries - 1) {
                 QCOMPARE(file.write(block), block.size());
                 bytes += block;
                 block.clear();
@@ -320,7 +321,8 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
     // The address space the helper takes to open the list and mark it; the
-    // cap leaves 16 MB above that, where Up needs some 70 MB.
+    // cap leaves 10 MB above that, where Up, Down and Remove need more than
+    // 20 MB and a save less than 6 MB.
     auto runHelper = [&](const QStringList &arguments, const QString &limit, QJsonObject &out) {
         QStringList command;
         if (savedInPlace)
@@ -354,10 +356,10 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
         return;
     const qint64 peak = measured.value(QStringLiteral("peakAfterOpen")).toInteger();
     QVERIFY(peak > 0);
-    QCOMPARE(measured.value(QStringLiteral("count")).toInt(), 600000);
+    QCOMPARE(measured.value(QStringLiteral("count")).toInt(), kEntries);
 
     QJsonObject out;
-    runHelper(QStringList{path, copy} + commands, QString::number(peak + qint64(16 * kMB)), out);
+    runHelper(QStringList{path, copy} + commands, QString::number(peak + qint64(10 * kMB)), out);
     if (QTest::currentTestFailed())
         return;
 
@@ -365,7 +367,7 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
     for (const QJsonValue &prompt : out.value(QStringLiteral("told")).toArray())
         told << prompt.toString();
     QCOMPARE(told, QStringList(toldNoMemory, QStringLiteral("Not enough memory")));
-    QCOMPARE(out.value(QStringLiteral("count")).toInt(), 600000);
+    QCOMPARE(out.value(QStringLiteral("count")).toInt(), kEntries);
     const QByteArray withCrLf = QByteArray(bytes).replace("\n", "\r\n");
     if (savedInPlace) {
         // The same file, now with every entry in the program's line ends.
