@@ -15,12 +15,19 @@
 // lengths of a pls file. Read, written and read again, each entry has the
 // same as before.
 //
+// Both hold for the entry list's store too, which keeps the file's bytes
+// and saves runs of them as they lie: read into it, the entries and all
+// that is said of them are those a reading into plain strings gives, and
+// saving from it gives the very bytes saving those strings gives, also
+// once the entries are in another order.
+//
 // The one exception to both: a plain list whose first entry starts with
 // U+FEFF. Its bytes start with a UTF-8 byte-order mark, which the reader
 // takes as the mark, so that character is read as no part of the entry.
 // And a plain list whose first entry, so read, is "#EXTM3U" is an extended
 // list when read back: that entry is its head.
 
+#include "document/EntryStore.h"
 #include "formats/PlainListFormat.h"
 #include "formats/PlaylistEntries.h"
 #include "formats/PlaylistLineReader.h"
@@ -119,16 +126,75 @@ QByteArray unitsOf(const PlaylistLine &line)
     return QByteArray(line.form == PlaylistLine::Form::Utf8 ? "8" : "C") + line.bytes.toByteArray();
 }
 
+// Bytes that arrive as from a pipe: the device cannot tell its size, so
+// the reader takes them a piece at a time.
+class SequentialBytes : public QIODevice {
+public:
+    explicit SequentialBytes(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 size = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(size));
+        m_pos += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+// The lines of bytes read whole (chunkSize 0), or a piece of chunkSize
+// bytes at a time.
 QList<QByteArray> linesOf(const QByteArray &bytes, qint64 chunkSize)
 {
-    QBuffer device;
-    device.setData(bytes);
-    device.open(QIODevice::ReadOnly);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    SequentialBytes pieces(bytes);
+    QIODevice &device = chunkSize == 0 ? static_cast<QIODevice &>(buffer) : pieces;
     QList<QByteArray> lines;
-    check(PlaylistLineReader(device, chunkSize).readLines([&](const PlaylistLine &line) { lines << unitsOf(line); })
+    check(PlaylistLineReader(device, std::max<qint64>(chunkSize, 1)).readLines([&](const PlaylistLine &line) { lines << unitsOf(line); })
               .finished(),
           "reading lines from memory cannot fail");
     return lines;
+}
+
+// The entry store, read from the input, against the plain strings read
+// from it (first) and the bytes saving those gives (saved).
+void storeAgrees(const PlaylistFormat &format, const QByteArray &input, const PlaylistEntryStrings &first,
+                 const QByteArray &saved)
+{
+    EntryStore store;
+    {
+        QBuffer device;
+        device.setData(input);
+        device.open(QIODevice::ReadOnly);
+        EntryStoreSink sink(store);
+        check(format.read(device, sink).finished(), "reading into the store from memory cannot fail");
+    }
+    check(store.count() == first.entryCount(), "the store holds the entries the reading gives");
+    for (int i = 0; i < store.count(); ++i)
+        check(store.view(i) == EntryText(first.entries.at(i)), "the store's texts are the reading's");
+    check(writeAll(format, EntryStoreSource(store)) == saved, "saving from the store gives the bytes of the texts");
+    // In reverse order, by places only: the bytes of the same texts and
+    // notes in that order.
+    EntryStore reversed;
+    reversed.shareNotesOf(store);
+    PlaylistEntryStrings reversedStrings;
+    reversedStrings.head = first.head;
+    reversedStrings.tail = first.tail;
+    for (int i = store.count() - 1; i >= 0; --i) {
+        reversed.appendFrom(store, i);
+        reversedStrings.entries << first.entries.at(i);
+        reversedStrings.details << first.detailsOf(i);
+    }
+    check(writeAll(format, EntryStoreSource(reversed)) == writeAll(format, reversedStrings),
+          "saving the store in another order gives the bytes of its texts in that order");
 }
 
 void readerRoundTrip(const PlaylistFormat &format, const QByteArray &input)
@@ -137,6 +203,10 @@ void readerRoundTrip(const PlaylistFormat &format, const QByteArray &input)
     for (const QString &entry : first.entries)
         check(!entry.contains(QLatin1Char('\r')) && !entry.contains(QLatin1Char('\n')), "an entry never holds a line end");
     const QByteArray saved = writeAll(format, first);
+    storeAgrees(format, input, first, saved);
+    // The saved bytes read back once more: now the lines lie in the kept
+    // bytes exactly as the writer writes them.
+    storeAgrees(format, saved, readWhole(format, saved), writeAll(format, readWhole(format, saved)));
     const PlaylistEntryStrings second = readWhole(format, saved);
     const std::optional<QStringList> expected = readBack(format, first.entries, first.isExtended());
     if (!expected)
@@ -234,8 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     writerRoundTrip(plainList, entries);
     writerRoundTrip(pls, entries);
 
-    const QList<QByteArray> whole = linesOf(input, PlaylistLineReader::kDefaultChunkSize);
-    for (const qint64 chunk : {1, 2, 7})
+    const QList<QByteArray> whole = linesOf(input, 0);
+    for (const qint64 chunk : {qint64(1), qint64(2), qint64(7), PlaylistLineReader::kDefaultChunkSize})
         check(linesOf(input, chunk) == whole, "the lines do not depend on the size of the pieces read");
     scannerAgreesWithReader(input, whole);
     return 0;

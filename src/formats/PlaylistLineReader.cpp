@@ -223,15 +223,24 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
     };
 
     for (;;) {
-        if (block->size() == block->capacity())
-            block->reserveExtra(qsizetype(kProgressBytes)); // the file grew since its size was asked
-        const qsizetype room = std::min(block->capacity() - block->size(), qsizetype(kProgressBytes));
-        const qint64 got = m_device.read(block->data() + block->size(), room);
+        qint64 got = 0;
+        if (block->size() < block->capacity()) {
+            const qsizetype room = std::min(block->capacity() - block->size(), qsizetype(kProgressBytes));
+            got = m_device.read(block->data() + block->size(), room);
+            if (got > 0)
+                block->addSize(got);
+        } else {
+            // Read as far as the size it had: the end, unless the file grew
+            // since, when the block grows with it.
+            char piece[4096];
+            got = m_device.read(piece, sizeof piece);
+            if (got > 0)
+                block->append(piece, got);
+        }
         if (got < 0)
             return failed();
         if (got == 0)
             break;
-        block->addSize(got);
         if (scanned < 0) {
             if (block->size() < 3)
                 continue;
