@@ -2,7 +2,8 @@
 // baseline that does only the unavoidable part of the work on the same bytes
 // in the same run: reading the file and splitting it at its line ends, or
 // writing the very bytes the writer produces. Reading goes into the entry
-// list as opening a playlist does, and writing goes from it as saving does.
+// list as opening a playlist does, and writing goes from it as saving does:
+// from the list that opening the same bytes gave.
 // Besides the usual paths, held as Latin-1, the plain list is also read as a
 // UTF-16 file, and read and written with entries beyond Latin-1 (an en dash
 // in each), which take the UTF-16 paths of the reader and the writer. An
@@ -188,12 +189,22 @@ int main(int argc, char **argv)
     static PlaylistEntryStrings wideEntries(entries.entries);
     for (QString &entry : wideEntries.entries)
         entry.replace(QStringLiteral(" - "), QStringLiteral(" \u2013 "));
-    // What saving writes from: the entry list, holding the same entries.
-    static EntryList list;
-    list.appendAll(entries.entries);
-    static const EntryListSource listed(list);
+    // What saving writes from: the entry list that opening the sample gave,
+    // as saving a list after opening it does.
+    auto opened = [](EntryList &list, const PlaylistFormat &format, const QByteArray &bytes) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return readPlaylistInto(list, buffer, format) && list.count() == kEntries;
+    };
+    static EntryList plainListed;
+    static EntryList plsListed;
     static EntryList wideList;
-    wideList.appendAll(wideEntries.entries);
+    if (!opened(plainListed, plainList, bytesOf(plainList, entries)) || !opened(plsListed, pls, bytesOf(pls, entries))
+        || !opened(wideList, plainList, bytesOf(plainList, wideEntries)))
+        return 1;
+    static const EntryListSource listed(plainListed);
+    static const EntryListSource plsListedSource(plsListed);
     static const EntryListSource wideListed(wideList);
 
     // An extended plain list and a pls file with a title and a length for
@@ -217,7 +228,7 @@ int main(int argc, char **argv)
     static std::vector<Sample> samples = {
         {QStringLiteral("plain list"), &plainList, dir.filePath(QStringLiteral("sample.m3u")), &listed,
          bytesOf(plainList, entries)},
-        {QStringLiteral("pls"), &pls, dir.filePath(QStringLiteral("sample.pls")), &listed, bytesOf(pls, entries)},
+        {QStringLiteral("pls"), &pls, dir.filePath(QStringLiteral("sample.pls")), &plsListedSource, bytesOf(pls, entries)},
         {QStringLiteral("plain list in UTF-16"), &plainList, dir.filePath(QStringLiteral("utf16.m3u")), nullptr,
          utf16File(bytesOf(plainList, entries))},
         {QStringLiteral("plain list beyond Latin-1"), &plainList, dir.filePath(QStringLiteral("wide.m3u")),
@@ -249,7 +260,11 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(readList.c_str(), [target](benchmark::State &s) { readIntoEntryList(s, *target); })
             ->Unit(benchmark::kMillisecond);
-        ratios.push_back({readList + " (32767 entries)", readList, readBase, 2});
+        // The aims of the two formats as read and saved most: a pls reader
+        // has more to look at in each line.
+        const bool plain = sample.name == QLatin1String("plain list");
+        const bool plsFile = sample.name == QLatin1String("pls");
+        ratios.push_back({readList + " (32767 entries)", readList, readBase, plain ? 1.5 : 2});
         ratios.push_back({readList + " vs the store floor", readList, readFloor, 2});
         if (!sample.written)
             continue;
@@ -261,7 +276,7 @@ int main(int argc, char **argv)
             out.path = writePath;
             writeFormat(s, out, *out.written);
         })->Unit(benchmark::kMillisecond);
-        ratios.push_back({write + " (32767 entries)", write, writeBase, 2});
+        ratios.push_back({write + " (32767 entries)", write, writeBase, plain ? 1.3 : plsFile ? 1.6 : 2});
     }
 
     // Titles cost time in proportion: each titled list against the same

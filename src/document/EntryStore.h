@@ -111,8 +111,10 @@ public:
     void appendReserved(EntryText text);
     void append(EntryText text)
     {
-        reserveFor(text);
-        appendReserved(text);
+        if (!appendInFile(text)) {
+            reserveFor(text);
+            appendReserved(text);
+        }
     }
 
     // The entries behind i move up one place; no text moves. Removing the
@@ -217,6 +219,27 @@ private:
         return at >= begin && at + quintptr(text.size()) <= begin + quintptr(m_file->size());
     }
     void appendPlace(qsizetype start, qsizetype size, quint8 flags);
+    // What reading a file appends most: a text in the kept bytes, in the
+    // compact form, with the room for it made. False, and nothing done,
+    // for any other.
+    bool appendInFile(EntryText text)
+    {
+        if (!m_file || !text.isLatin1() || text.isEmpty() || m_flags.size() == m_flags.capacity()
+            || m_starts.size() == m_starts.capacity() || m_sizes.size() == m_sizes.capacity()
+            || (!m_noteOf.isEmpty() && m_noteOf.size() == m_noteOf.capacity()))
+            return false;
+        const quintptr start = quintptr(text.data()) - quintptr(m_file->data());
+        const quintptr size = quintptr(text.size());
+        if (start > quintptr(kMaxCompactStart) || size > quintptr(kMaxCompactSize)
+            || start + size > quintptr(m_file->size()))
+            return false;
+        m_starts.append(quint32(start));
+        m_sizes.append(quint16(size));
+        m_flags.append(quint8(kInFile | (text.isKnownAscii() ? kAscii : 0)));
+        if (!m_noteOf.isEmpty())
+            m_noteOf.append(-1);
+        return true;
+    }
 
     // The file's bytes, when the store was read from a file and keeps them.
     std::shared_ptr<const PlaylistFileBytes> m_file;

@@ -57,8 +57,10 @@ public:
     // Told before the first line when the file is read whole into one
     // block of memory: that block, filled as the reading goes. A sink that
     // keeps it may keep every text that lies in it as a place in it
-    // instead of a copy: bytes once handed over never change. The block
-    // may move while it is filled, so places are kept as offsets.
+    // instead of a copy: bytes once handed over never change. (The reading
+    // of a line may write its decoded text over the line's own bytes,
+    // before it hands it over.) The block may move while it is filled, so
+    // places are kept as offsets.
     virtual void keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes) { Q_UNUSED(bytes); }
 
     // A line of the list's head: the "#EXTM3U" line and the lines after it

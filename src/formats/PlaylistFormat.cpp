@@ -8,6 +8,7 @@
 
 #include <QIODevice>
 
+#include <cstring>
 #include <new>
 
 namespace {
@@ -61,22 +62,28 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
     return result;
 }
 
-EntryText PlaylistFormat::Reading::textOf(const PlaylistLine &line, QByteArrayView bytes)
+EntryText PlaylistFormat::Reading::decodedTextOf(const PlaylistLine &line, QByteArrayView bytes)
 {
+    EntryText text;
     if (line.bytesKnown) {
         // The bytes are the line's own or, split at an ASCII byte, a part
         // of them that is what the line is.
-        return line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes, line.kind)
+        text = line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes, line.kind)
                                                      : m_codePage.decodeLine(bytes, line.kind);
+    } else {
+        text = line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes)
+                                                     : m_codePage.decodeLine(bytes);
     }
-    return line.form == PlaylistLine::Form::Utf8 ? m_codePage.decodeUtf8Line(bytes) : m_codePage.decodeLine(bytes);
-}
-
-EntryText PlaylistFormat::Reading::textOf(const PlaylistLine &line)
-{
-    if (line.form == PlaylistLine::Form::Utf16)
-        return line.text;
-    return textOf(line, line.bytes);
+    // A Latin-1 text decoded apart (as UTF-8 with accents is) goes where
+    // its bytes were, so that a sink that keeps the file's bytes keeps it
+    // there with no copy.
+    if (line.writable && text.isLatin1() && !text.isEmpty() && text.size() <= bytes.size()
+        && text.data() != bytes.data()) {
+        char *at = const_cast<char *>(bytes.data());
+        std::memcpy(at, text.latin1().data(), size_t(text.size()));
+        return QLatin1String(at, text.size());
+    }
+    return text;
 }
 
 bool PlaylistFormat::isPlsPath(const QString &path)

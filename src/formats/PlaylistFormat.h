@@ -1,5 +1,7 @@
 #pragma once
 
+#include "formats/EntryText.h"
+#include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistReading.h"
 
 #include <QByteArrayView>
@@ -8,11 +10,9 @@
 #include <memory>
 
 class AnsiCodePage;
-class EntryText;
 class PlaylistEntrySink;
 class PlaylistEntrySource;
 class QIODevice;
-struct PlaylistLine;
 
 // One of the two playlist file formats: its reader and its writer, over any
 // device, with no knowledge of the window.
@@ -48,10 +48,25 @@ public:
         virtual void finish() {}
 
     protected:
+        EntryText decodedTextOf(const PlaylistLine &line, QByteArrayView bytes);
+
         // The text of a line, or of a part of its bytes, decoded by the rule
-        // the start of the file chose.
-        EntryText textOf(const PlaylistLine &line, QByteArrayView bytes);
-        EntryText textOf(const PlaylistLine &line);
+        // the start of the file chose. Bytes known to be ASCII are their
+        // own text. A line's bytes that may be written over are, with a
+        // decoded Latin-1 text, which is never longer: the text then lies
+        // where the bytes did.
+        EntryText textOf(const PlaylistLine &line, QByteArrayView bytes)
+        {
+            if (line.bytesKnown && line.kind == LineBytes::Ascii)
+                return EntryText::ascii(QLatin1String(bytes.data(), bytes.size()));
+            return decodedTextOf(line, bytes);
+        }
+        EntryText textOf(const PlaylistLine &line)
+        {
+            if (line.form == PlaylistLine::Form::Utf16)
+                return line.text;
+            return textOf(line, line.bytes);
+        }
 
         AnsiCodePage &m_codePage;
         PlaylistEntrySink &m_entries;

@@ -179,6 +179,7 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
 
     PlaylistLine line;
     line.bytesKnown = true;
+    line.writable = true;
     const PlaylistLineScanner scanner;
     // Where the next line starts, and where the lines start at all (after
     // a byte-order mark); -1 while that is not yet known.

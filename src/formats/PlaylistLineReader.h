@@ -31,6 +31,10 @@ struct PlaylistLine {
     // found in the same pass that found its end.
     bool bytesKnown = false;
     LineBytes kind = LineBytes::Other;
+    // The bytes lie in the block the file is read into, and the reading of
+    // this line may write them over in place: with its text decoded into
+    // as many bytes or fewer, which the sink then keeps as they lie there.
+    bool writable = false;
 };
 
 // Splits a playlist file into lines. A line ends at CR LF, at a CR alone or
