@@ -5,6 +5,10 @@
 #include <QIODevice>
 #include <QStringDecoder>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -134,6 +138,24 @@ void replaceLoneSurrogates(char16_t *text, qsizetype size)
     }
 }
 
+// Asks the system to back the block with large pages where it can: a long
+// playlist then costs a page fault for every 2 MB read rather than for
+// every 4 KB, which is most of the time of reading it when the file lies
+// in the page cache.
+void adviseLargePages(char *data, qsizetype size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    constexpr quintptr kLargePage = 2 * 1024 * 1024;
+    const quintptr begin = (quintptr(data) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr end = (quintptr(data) + quintptr(size)) & ~(kLargePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
 } // namespace
 
 PlaylistLineReader::PlaylistLineReader(QIODevice &device, qint64 chunkSize)
@@ -174,6 +196,7 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
     } catch (const std::bad_alloc &) {
         return std::nullopt;
     }
+    adviseLargePages(block->data(), block->capacity());
     if (onStart)
         onStart(block);
 
@@ -226,7 +249,11 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
     for (;;) {
         qint64 got = 0;
         if (block->size() < block->capacity()) {
-            const qsizetype room = std::min(block->capacity() - block->size(), qsizetype(kProgressBytes));
+            // Pieces small enough that the kernel's copy of them is still in
+            // the processor's cache when they are scanned and read: one
+            // pass over memory instead of three.
+            constexpr qsizetype kPiece = 256 * 1024;
+            const qsizetype room = std::min(block->capacity() - block->size(), kPiece);
             got = m_device.read(block->data() + block->size(), room);
             if (got > 0)
                 block->addSize(got);
