@@ -4,9 +4,13 @@
 // copy, and a randomized cross-check against a plain string list.
 
 #include "document/EntryList.h"
+#include "document/PlaylistFile.h"
+#include "formats/PlainListFormat.h"
+#include "formats/PlsFormat.h"
 #include "support/AllocationsMayFail.h"
 #include "support/EntryListMarks.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSignalSpy>
@@ -51,6 +55,73 @@ void verifySame(const EntryList &list, const QStringList &texts, const QList<boo
     QCOMPARE(list.markedCount(), marked);
 }
 
+const PlainListFormat plainList;
+const PlsFormat pls;
+
+// Bytes that arrive as from a pipe, a piece at a time: read so, a playlist
+// is copied line by line, the way every reading went before its file's
+// bytes were kept.
+class PipedBytes : public QIODevice {
+public:
+    explicit PipedBytes(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 size = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
+        std::memcpy(data, m_bytes.constData() + m_pos, size_t(size));
+        m_pos += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    const QByteArray m_bytes;
+    qint64 m_pos = 0;
+};
+
+// Reads the bytes into a fresh list, as opening a file does.
+void readInto(EntryList &list, const PlaylistFormat &format, const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QVERIFY(readPlaylistInto(list, buffer, format).finished());
+}
+
+// The texts of a reading that keeps no bytes of the file.
+PlaylistEntryStrings readPiped(const PlaylistFormat &format, const QByteArray &bytes)
+{
+    PipedBytes device(bytes);
+    PlaylistEntryStrings entries;
+    format.read(device, entries);
+    return entries;
+}
+
+bool liesIn(QByteArrayView bytes, EntryText text)
+{
+    const auto at = quintptr(text.data());
+    return at >= quintptr(bytes.data()) && at + quintptr(text.size()) <= quintptr(bytes.data() + bytes.size());
+}
+
+// A list as a writer sees it, but with the file's bytes hidden, so that
+// the writer copies every text as it always did.
+class CopiedSource : public EntryStoreSource {
+public:
+    using EntryStoreSource::EntryStoreSource;
+    QByteArrayView fileBytes() const override { return {}; }
+};
+
+QByteArray written(const PlaylistFormat &format, const PlaylistEntrySource &source)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (!format.write(buffer, source))
+        return "failed";
+    return buffer.data();
+}
+
 } // namespace
 
 class TestEntryStore : public QObject {
@@ -66,6 +137,12 @@ private slots:
     void reorderKeepsEveryText();
     void roomForAFileIsOnlyAHint_data();
     void roomForAFileIsOnlyAHint();
+    void readEntriesLieInTheFileBytes_data();
+    void readEntriesLieInTheFileBytes();
+    void rebuildsMovePlacesAndShareTheBytes();
+    void textsBeyondTheCompactPlace();
+    void savingWritesWhatCopyingWrites_data();
+    void savingWritesWhatCopyingWrites();
 };
 
 void TestEntryStore::textsOfEveryLengthAndEdgeCharacter()
@@ -283,6 +360,198 @@ void TestEntryStore::randomizedAgainstAStringList()
         }
     }
     verifySame(list, texts, marks);
+}
+
+void TestEntryStore::readEntriesLieInTheFileBytes_data()
+{
+    QTest::addColumn<bool>("isPls");
+    QTest::addColumn<QByteArray>("bytes");
+    // Whether some texts must be copied, being beyond Latin-1.
+    QTest::addColumn<bool>("someCopied");
+
+    QTest::newRow("ASCII, CR LF") << false << QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n\r\n/m/c.mp3") << false;
+    QTest::newRow("ASCII, LF and CR") << false << QByteArray("/m/a.mp3\n/m/b.mp3\r/m/c.mp3\n") << false;
+    QTest::newRow("UTF-8 accents, decoded where they lie")
+        << false << QByteArray("/m/Bj\xC3\xB6rk.mp3\r\n/m/caf\xC3\xA9\r\n/m/plain.mp3\r\n") << false;
+    QTest::newRow("UTF-8 beyond Latin-1")
+        << false << QByteArray("/m/a \xE2\x80\x93 b.mp3\r\n/m/\xF0\x9F\x8E\xB5\r\n/m/c.mp3\r\n") << true;
+    QTest::newRow("byte-order mark") << false << QByteArray("\xEF\xBB\xBF/m/\xC3\xA9.mp3\r\n/m/x\r\n") << false;
+    QTest::newRow("Windows-1252") << false << QByteArray("/m/caf\xE9.mp3\r\n/m/\x80 \x99\r\n/m/x\r\n") << true;
+    QTest::newRow("extended, titled")
+        << false << QByteArray("#EXTM3U\r\n#EXTINF:12,Bj\xC3\xB6rk - Song\r\n/m/a.mp3\r\n#X\r\n/m/b.mp3\r\n#tail\r\n")
+        << false;
+    QTest::newRow("pls") << true
+                         << QByteArray("[playlist]\r\nFile1=/m/a.mp3\r\nTitle1=A \xC3\xA9\r\nLength1=3\r\nFile2=/m/"
+                                       "\xC3\xB6.ogg\r\nNumberOfEntries= 2 \r\n")
+                         << false;
+    // What lies between the entries is not what a save writes there.
+    QTest::newRow("pls, numbered otherwise")
+        << true << QByteArray("[playlist]\r\nfile2=/m/a.mp3\r\nFile1=/m/b.mp3\r\nFile3=/m/c.mp3\r\nFile4=/m/d\r\n") << false;
+}
+
+void TestEntryStore::readEntriesLieInTheFileBytes()
+{
+    // Read into the list, the texts are those a reading that copies every
+    // line gives; those the file's bytes can hold as Latin-1 lie in them.
+    QFETCH(bool, isPls);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, someCopied);
+    const PlaylistFormat &format = isPls ? static_cast<const PlaylistFormat &>(pls) : plainList;
+    const PlaylistEntryStrings expected = readPiped(format, bytes);
+    EntryList list;
+    readInto(list, format, bytes);
+    verifySame(list, expected.entries, QList<bool>(expected.entries.size(), false));
+    const EntryStore &store = list.entries();
+    QCOMPARE(store.fileBytes().size(), bytes.size());
+    int copied = 0;
+    for (int i = 0; i < store.count(); ++i) {
+        const EntryText text = store.view(i);
+        if (text.isEmpty())
+            continue;
+        QCOMPARE(liesIn(store.fileBytes(), text), text.isLatin1());
+        copied += text.isLatin1() ? 0 : 1;
+        QCOMPARE(list.title(i), expected.detailsOf(i).title);
+        // A plain list's title is a part of its "#EXTINF" line; a pls
+        // reader gathers titles apart.
+        if (!isPls && text.isLatin1() && !store.title(i).isEmpty())
+            QVERIFY(liesIn(store.fileBytes(), store.title(i)));
+    }
+    QCOMPARE(copied > 0, someCopied);
+
+    // A UTF-16 file is decoded, so none of its bytes is kept.
+    EntryList wide;
+    QByteArray utf16("\xFF\xFE");
+    const QString text = QString::fromUtf8(bytes);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    readInto(wide, format, utf16);
+    QVERIFY(wide.entries().fileBytes().isEmpty());
+    QCOMPARE(wide.count(), list.count());
+}
+
+void TestEntryStore::rebuildsMovePlacesAndShareTheBytes()
+{
+    // Reorder, Remove and its undo move places only: every text still lies
+    // in the very bytes the list was read into, also texts added since.
+    QByteArray bytes;
+    QStringList texts;
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray line = i % 5 == 0 ? "/m/caf\xC3\xA9 " + QByteArray::number(i) : "/m/" + QByteArray::number(i) + ".mp3";
+        bytes += line + "\r\n";
+        texts << QString::fromUtf8(line);
+    }
+    EntryList list;
+    readInto(list, plainList, bytes);
+    const QByteArrayView kept = list.entries().fileBytes();
+    QCOMPARE(kept.size(), bytes.size());
+    list.append(u"/added/\u20AC"_s);
+    list.append(u"/added/plain"_s);
+    texts << u"/added/\u20AC"_s << u"/added/plain"_s;
+    auto checkKept = [&](const QStringList &expected) {
+        verifySame(list, expected, QList<bool>(expected.size(), false));
+        QCOMPARE(list.entries().fileBytes().data(), kept.data());
+        for (int i = 0; i < list.count(); ++i)
+            QCOMPARE(liesIn(kept, list.textView(i)), !list.text(i).startsWith(u"/added/"_s));
+    };
+
+    QVector<int> order(list.count());
+    QStringList reversed;
+    for (int p = 0; p < list.count(); ++p) {
+        order[p] = list.count() - 1 - p;
+        reversed << texts.at(order[p]);
+    }
+    list.reorder(order);
+    checkKept(reversed);
+
+    QBitArray places(list.count());
+    QStringList left;
+    for (int i = 0; i < list.count(); ++i) {
+        list.setMarked(i, i % 3 == 1);
+        places.setBit(i, i % 3 == 1);
+        if (i % 3 != 1)
+            left << reversed.at(i);
+    }
+    EntryStore removed;
+    list.removeMarked(removed);
+    checkKept(left);
+    list.restoreRemoved(removed, places);
+    checkKept(reversed);
+}
+
+void TestEntryStore::textsBeyondTheCompactPlace()
+{
+    // A place holds a length up to 65535 units; longer texts, read or
+    // added, in either block and either form, are whole all the same,
+    // through removals and reorders.
+    const QByteArray longLine(70000, 'x');
+    const QByteArray bytes = "/m/a\r\n" + longLine + "\r\n/m/b\r\n" + QByteArray(65535, 'y') + "\r\n";
+    EntryList list;
+    readInto(list, plainList, bytes);
+    QStringList texts{u"/m/a"_s, QString::fromLatin1(longLine), u"/m/b"_s, QString(65535, QLatin1Char('y'))};
+    const QString longWide = QString(70001, QChar(0x20AC));
+    const QString longNarrow = QString(80000, QChar(0xE9));
+    list.append(longWide);
+    list.append(u"/m/c"_s);
+    list.append(longNarrow);
+    texts << longWide << u"/m/c"_s << longNarrow;
+    verifySame(list, texts, QList<bool>(texts.size(), false));
+
+    list.removeAt(1);
+    texts.removeAt(1);
+    verifySame(list, texts, QList<bool>(texts.size(), false));
+    list.removeAt(list.count() - 1);
+    texts.removeLast();
+    list.append(longNarrow);
+    texts << longNarrow;
+    QVector<int> order(list.count());
+    for (int p = 0; p < list.count(); ++p)
+        order[p] = (p * 2) % list.count() == p ? p : list.count() - 1 - p;
+    QStringList reordered;
+    for (int p = 0; p < list.count(); ++p)
+        reordered << texts.at(order[p]);
+    list.reorder(order);
+    verifySame(list, reordered, QList<bool>(reordered.size(), false));
+}
+
+void TestEntryStore::savingWritesWhatCopyingWrites_data()
+{
+    readEntriesLieInTheFileBytes_data();
+}
+
+void TestEntryStore::savingWritesWhatCopyingWrites()
+{
+    // Saving writes runs of the kept bytes where the lines lie one after
+    // another: the bytes are those of copying every text, as read, in
+    // another order, with some removed and some added.
+    QFETCH(bool, isPls);
+    QFETCH(QByteArray, bytes);
+    const PlaylistFormat &format = isPls ? static_cast<const PlaylistFormat &>(pls) : plainList;
+    EntryList list;
+    readInto(list, format, bytes);
+    auto compare = [&](const char *step) {
+        const QByteArray saved = written(format, EntryStoreSource(list.entries()));
+        QVERIFY2(saved == written(format, CopiedSource(list.entries())), step);
+    };
+    compare("as read");
+    // What was saved, read and saved again, is the same bytes.
+    {
+        EntryList again;
+        readInto(again, format, written(format, EntryStoreSource(list.entries())));
+        QCOMPARE(written(format, EntryStoreSource(again.entries())),
+                 written(format, EntryStoreSource(list.entries())));
+    }
+    if (list.count() < 2)
+        return;
+    QVector<int> order(list.count());
+    for (int p = 0; p < list.count(); ++p)
+        order[p] = (p + 1) % list.count();
+    list.reorder(order);
+    compare("moved");
+    list.setMarked(0, true);
+    list.removeMarked();
+    compare("removed");
+    list.append(u"/added/\u00E9"_s);
+    list.append(u"/added/x"_s);
+    compare("added");
 }
 
 QTEST_GUILESS_MAIN(TestEntryStore)
