@@ -102,7 +102,7 @@ private:
         // What was written since the run's end lies right behind it in
         // memory, up to this line: the run grows by all of it. The bytes
         // compared lie between two texts of the kept bytes.
-        if (m_runBegin && text == m_runEnd + m_gapSize && std::memcmp(m_runEnd, m_gap, size_t(m_gapSize)) == 0) {
+        if (m_runBegin && text == m_runEnd + m_gapSize && sameAsGap(m_runEnd)) {
             m_runEnd = text + size;
         } else {
             endRun();
@@ -112,6 +112,16 @@ private:
         m_gap[0] = '\r';
         m_gap[1] = '\n';
         m_gapSize = 2;
+    }
+    // Whether the bytes at are those written since the run: a few bytes,
+    // most often just the line end, compared where they lie.
+    bool sameAsGap(const char *at) const
+    {
+        for (qsizetype i = 0; i < m_gapSize; ++i) {
+            if (at[i] != m_gap[i])
+                return false;
+        }
+        return true;
     }
     // Writes the run, if any, and what was written after it.
     void endRun()
