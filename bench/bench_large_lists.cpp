@@ -158,7 +158,9 @@ int main(int argc, char **argv)
     std::vector<RatioReporter::Ratio> ratios;
     for (const char *name : {"BM_Open", "BM_Up", "BM_Down", "BM_Remove", "BM_Save"}) {
         const std::string label = std::string(name + 3) + ": time at 1000000 / time at 32767 (linear 30.5)";
-        ratios.push_back({label, name + large, name + small, 35});
+        // Opening reads the file into the list's own memory, where the
+        // rest only move the places of the entries in it.
+        ratios.push_back({label, name + large, name + small, std::string(name) == "BM_Open" ? 33 : 35});
     }
     theWindow = std::make_unique<Window>();
     RatioReporter reporter(ratios);

@@ -189,9 +189,11 @@ int main(int argc, char **argv)
         std::printf("%-58s %9.2f %9.2f %9.2f\n", figure.label.c_str(), figure.fileBytes / 1048576,
                     figure.resident / 1048576, figure.heap / 1048576);
     printRatioHeader("rss", "heap");
+    // A list keeps the bytes of its file and a few bytes per entry beside
+    // them; a titled list keeps a record for each entry's notes besides.
     for (const Figure &figure : figures)
-        printRatioLine(figure.label.c_str(), figure.resident / figure.fileBytes, figure.heap / figure.fileBytes, 1.5,
-                       "heap");
+        printRatioLine(figure.label.c_str(), figure.resident / figure.fileBytes, figure.heap / figure.fileBytes,
+                       figure.label.find("titled") == std::string::npos ? 1.1 : 1.5, "heap");
     // The titled list is the plain list of the same 32767 entries with an
     // "#EXTINF" line before each: beyond those lines' bytes, what each
     // titled entry costs.
