@@ -160,7 +160,7 @@ int main(int argc, char **argv)
         const std::string label = std::string(name + 3) + ": time at 1000000 / time at 32767 (linear 30.5)";
         // Opening reads the file into the list's own memory, where the
         // rest only move the places of the entries in it.
-        ratios.push_back({label, name + large, name + small, std::string(name) == "BM_Open" ? 33 : 35});
+        ratios.push_back({label, name + large, name + small, std::string(name) == "BM_Open" ? 33.0 : 35.0});
     }
     theWindow = std::make_unique<Window>();
     RatioReporter reporter(ratios);
