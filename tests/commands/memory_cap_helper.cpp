@@ -1,16 +1,18 @@
-// Opens a playlist into the program's session, marks every third entry and
-// runs Edit and File commands on it, in a process of its own, so that a test
-// can run it under `prlimit --as` (and as another user). Then writes the list
-// as it stands to a second file, and prints what came of it as one JSON
-// object:
+// Opens a playlist into the program's session, marks every fiftieth entry,
+// then caps its own address space at what it takes at that moment plus
+// ROOM megabytes (when given) and runs Edit and File commands on it, in a
+// process of its own, so that a test can run it out of memory (and as
+// another user). Then writes the list as it stands to a second file, and
+// prints what came of it as one JSON object:
 //
-//   {"peakAfterOpen": bytes, "told": [text...], "count": number,
-//    "modified": bool}
+//   {"told": [text...], "count": number, "modified": bool}
 //
-// where peakAfterOpen is the most address space the process had taken once
-// the list was open and marked.
+// The cap is set from inside, after the open, rather than by prlimit before
+// it: what reading leaves free in the allocator differs from build to build
+// (a sanitizer's allocator keeps more), and a cap counted from the peak of
+// the open would leave that much more room to the commands.
 //
-// usage: memory_cap_helper PLAYLIST OUT|- [Up|Down|Remove|Clear|Undo|Save]...
+// usage: memory_cap_helper PLAYLIST OUT|- [--room=MB] [Up|Down|Remove|Clear|Undo|Save]...
 #include "document/DocumentState.h"
 #include "document/EntryList.h"
 #include "document/PlaylistFile.h"
@@ -25,16 +27,18 @@
 
 #include <cstdio>
 
+#include <sys/resource.h>
+
 namespace {
 
-// VmPeak from /proc/self/status, in bytes.
-qint64 addressSpacePeak()
+// VmSize from /proc/self/status, in bytes; -1 where there is none.
+qint64 addressSpaceNow()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmPeak:"))
+        if (line.startsWith("VmSize:"))
             return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
     }
     return -1;
@@ -47,7 +51,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: memory_cap_helper PLAYLIST OUT|- [COMMAND]...\n");
+        std::fprintf(stderr, "usage: memory_cap_helper PLAYLIST OUT|- [--room=MB] [COMMAND]...\n");
         return 2;
     }
 
@@ -61,12 +65,31 @@ int main(int argc, char *argv[])
     }
     {
         EntryListBatch batch(list);
-        for (int i = 0; i < list.count(); i += 3)
+        // Few marks: what Remove keeps, the places of the entries left,
+        // then needs about as much as Up and Down.
+        for (int i = 0; i < list.count(); i += 50)
             list.setMarked(i, true);
     }
-    const qint64 peakAfterOpen = addressSpacePeak();
+    QStringList commands = args.mid(3);
+    if (!commands.isEmpty() && commands.first().startsWith(QLatin1String("--room="))) {
+        bool ok = false;
+        const qint64 room = commands.takeFirst().mid(7).toLongLong(&ok) * 1024 * 1024;
+        const qint64 now = addressSpaceNow();
+        if (!ok || now < 0) {
+            std::fprintf(stderr, "cannot set the cap\n");
+            return 2;
+        }
+        struct rlimit limit {};
+        if (::getrlimit(RLIMIT_AS, &limit) != 0)
+            return 2;
+        limit.rlim_cur = rlim_t(now + room);
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) {
+            std::perror("setrlimit");
+            return 2;
+        }
+    }
 
-    for (const QString &command : args.mid(3)) {
+    for (const QString &command : commands) {
         if (!fixture.runCommand(command))
             return 2;
     }
@@ -82,7 +105,6 @@ int main(int argc, char *argv[])
     }
 
     QJsonObject result;
-    result[QStringLiteral("peakAfterOpen")] = peakAfterOpen;
     result[QStringLiteral("told")] = told;
     result[QStringLiteral("count")] = list.count();
     result[QStringLiteral("modified")] = fixture.state.modified;

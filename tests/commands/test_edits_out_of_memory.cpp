@@ -31,9 +31,9 @@
 // that cannot get its memory changes nothing and says so, and Clear, which
 // takes the entries over, needs none. The address space is capped a little
 // above what the process uses, in a child process, so that the cap stays
-// there: a forked copy of the test for the edits one by one, and the
-// program's own list and file code under `prlimit --as` for the whole round
-// of an opened file, its edits and its save.
+// there: a forked copy of the test for the edits one by one, and a helper
+// program that caps itself once it has opened a file, for the whole round
+// of the opened file, its edits and its save.
 
 namespace {
 
@@ -320,16 +320,14 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
-    // The address space the helper takes to open the list and mark it; the
-    // cap leaves 10 MB above that, where Up, Down and Remove need more than
-    // 20 MB and a save less than 6 MB.
-    auto runHelper = [&](const QStringList &arguments, const QString &limit, QJsonObject &out) {
+    // The helper caps itself once the list is open and marked, leaving
+    // 10 MB of room, where Up, Down and Remove need more than 20 MB and a
+    // save less than 6 MB.
+    auto runHelper = [&](const QStringList &arguments, QJsonObject &out) {
         QStringList command;
         if (savedInPlace)
             command << QStringLiteral("setpriv") << QStringLiteral("--reuid=nobody") << QStringLiteral("--regid=nogroup")
                     << QStringLiteral("--clear-groups") << QStringLiteral("--");
-        if (!limit.isEmpty())
-            command << QStringLiteral("prlimit") << QStringLiteral("--as=") + limit << QStringLiteral("--");
         command << QStringLiteral(MEMORY_CAP_HELPER) << arguments;
         QProcess helper;
         // Under AddressSanitizer, freed memory waits in a quarantine before
@@ -350,16 +348,8 @@ void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap()
         out = QJsonDocument::fromJson(helper.readAllStandardOutput(), &error).object();
         QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
     };
-    QJsonObject measured;
-    runHelper({path, QStringLiteral("-")}, {}, measured);
-    if (QTest::currentTestFailed())
-        return;
-    const qint64 peak = measured.value(QStringLiteral("peakAfterOpen")).toInteger();
-    QVERIFY(peak > 0);
-    QCOMPARE(measured.value(QStringLiteral("count")).toInt(), kEntries);
-
     QJsonObject out;
-    runHelper(QStringList{path, copy} + commands, QString::number(peak + qint64(10 * kMB)), out);
+    runHelper(QStringList{path, copy, QStringLiteral("--room=10")} + commands, out);
     if (QTest::currentTestFailed())
         return;
 

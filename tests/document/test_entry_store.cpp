@@ -448,7 +448,7 @@ void TestEntryStore::rebuildsMovePlacesAndShareTheBytes()
     texts << u"/added/\u20AC"_s << u"/added/plain"_s;
     auto checkKept = [&](const QStringList &expected) {
         verifySame(list, expected, QList<bool>(expected.size(), false));
-        QCOMPARE(list.entries().fileBytes().data(), kept.data());
+        QCOMPARE(static_cast<const void *>(list.entries().fileBytes().data()), static_cast<const void *>(kept.data()));
         for (int i = 0; i < list.count(); ++i)
             QCOMPARE(liesIn(kept, list.textView(i)), !list.text(i).startsWith(u"/added/"_s));
     };
