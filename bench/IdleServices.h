@@ -23,7 +23,7 @@ public:
     void setFlags(qint32) override {}
     void ShowOpen() override {}
     void ShowSave() override {}
-    void ShowFolder() override {}
+    void ShowFolder(const QString &) override {}
     bool Cancelled() const override { return true; }
     QString FileName() const override { return QString(); }
     QStringList FileNames() const override { return {}; }

@@ -119,8 +119,9 @@ void PlaylistSession::findMovedFiles()
         return;
     }
 
+    // The moved files are most often near the playlist.
     FileDialogControl &dialog = m_services.fileDialog;
-    dialog.ShowFolder();
+    dialog.ShowFolder(base);
     if (dialog.Cancelled())
         return;
     const QString folder = dialog.FileName();

@@ -33,9 +33,10 @@ public:
     // Both are modal and return when the dialog has been closed.
     virtual void ShowOpen() = 0;
     virtual void ShowSave() = 0;
-    // Asks for a folder rather than a file; the filter and flags play no
-    // part. FileName() is then the folder's path.
-    virtual void ShowFolder() = 0;
+    // Asks for a folder rather than a file, starting in startIn where that
+    // names a folder; the filter and flags play no part. FileName() is then
+    // the folder's path.
+    virtual void ShowFolder(const QString &startIn) = 0;
     virtual bool Cancelled() const = 0;
     virtual QString FileName() const = 0;
     // Every file chosen, each as its full path in the platform's notation,

@@ -132,9 +132,11 @@ void QtFileDialogControl::show(bool saving)
     }
 }
 
-void QtFileDialogControl::ShowFolder()
+void QtFileDialogControl::ShowFolder(const QString &startIn)
 {
     QFileDialog dialog(m_parent);
+    if (!startIn.isEmpty() && QFileInfo(startIn).isDir())
+        dialog.setDirectory(startIn);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::Directory);

@@ -15,7 +15,7 @@ public:
     void setFlags(qint32 flags) override { m_flags = flags; }
     void ShowOpen() override { show(false); }
     void ShowSave() override { show(true); }
-    void ShowFolder() override;
+    void ShowFolder(const QString &startIn) override;
     bool Cancelled() const override { return m_cancelled; }
     QString FileName() const override { return m_fileName; }
     QStringList FileNames() const override { return m_fileNames; }

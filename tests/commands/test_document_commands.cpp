@@ -93,10 +93,10 @@ public:
         *log << QStringLiteral("save %1").arg(flagNames(m_flags));
         script.ShowSave();
     }
-    void ShowFolder() override
+    void ShowFolder(const QString &startIn) override
     {
         *log << QStringLiteral("folder");
-        script.ShowFolder();
+        script.ShowFolder(startIn);
     }
     bool Cancelled() const override { return script.Cancelled(); }
     QString FileName() const override { return script.FileName(); }

@@ -251,6 +251,8 @@ void TestListRepairCommands::findMovedFilesCountsEachOutcome()
 
     QCOMPARE(w.dialog.shown.size(), 1);
     QVERIFY(w.dialog.shown.first().folder);
+    // It starts where the playlist lies.
+    QCOMPARE(w.dialog.shown.first().startIn, m_tree.path("list"));
     // The second twin.mp3 has its folder in common with one of them alone.
     QCOMPARE(w.now(), QString("../new/Artist/Album/gone.mp3, [@/old/twin.mp3], a.mp3, ../old/nowhere.mp3, "
                               "@/new/x/twin.mp3"));

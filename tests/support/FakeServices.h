@@ -48,6 +48,8 @@ public:
         bool folder;
         QString filter;
         qint32 flags;
+        // Where a folder dialog was asked to start.
+        QString startIn;
     };
 
     QQueue<QString> choices;
@@ -58,15 +60,15 @@ public:
     void setFlags(qint32 flags) override { m_flags = flags; }
     void ShowOpen() override { show(false); }
     void ShowSave() override { show(true); }
-    void ShowFolder() override { show(false, true); }
+    void ShowFolder(const QString &startIn) override { show(false, true, startIn); }
     bool Cancelled() const override { return m_cancelled; }
     QString FileName() const override { return m_fileName; }
     QStringList FileNames() const override { return m_fileNames; }
 
 private:
-    void show(bool save, bool folder = false)
+    void show(bool save, bool folder = false, const QString &startIn = QString())
     {
-        shown.append({save, folder, m_filter, m_flags});
+        shown.append({save, folder, m_filter, m_flags, startIn});
         const QString choice = choices.isEmpty() ? QString() : choices.dequeue();
         m_cancelled = choice.isNull();
         if (!m_cancelled) {

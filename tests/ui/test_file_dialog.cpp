@@ -61,6 +61,7 @@ private slots:
     void typedPathThroughALinkAndDotDot_data();
     void typedPathThroughALinkAndDotDot();
     void typedFolderThroughALinkAndDotDotIsOpened();
+    void folderDialogStartsWhereAskedAndReturnsTheFolder();
 
 private:
     // m_dir/lex with real/, d/, x.m3u, and in d a link lnk to ../real and a
@@ -310,6 +311,26 @@ void TestFileDialog::typedFolderThroughALinkAndDotDotIsOpened()
     control.ShowOpen();
     QVERIFY(control.Cancelled());
     QCOMPARE(opened, lex);
+}
+
+void TestFileDialog::folderDialogStartsWhereAskedAndReturnsTheFolder()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath("start/inner"));
+    const QString start = m_dir.filePath("start");
+    QtFileDialogControl control(nullptr);
+    QString startedIn;
+    bool foldersOnly = false;
+    whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
+        startedIn = dialog->directory().absolutePath();
+        foldersOnly = dialog->fileMode() == QFileDialog::Directory;
+        dialog->selectFile(start + "/inner");
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    control.ShowFolder(start);
+    QCOMPARE(startedIn, start);
+    QVERIFY(foldersOnly);
+    QVERIFY(!control.Cancelled());
+    QCOMPARE(control.FileName(), QDir::toNativeSeparators(start + "/inner"));
 }
 
 QTEST_MAIN(TestFileDialog)
