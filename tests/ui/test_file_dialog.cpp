@@ -323,7 +323,7 @@ void TestFileDialog::folderDialogStartsWhereAskedAndReturnsTheFolder()
     whenModalShows<QFileDialog>([&](QFileDialog *dialog) {
         startedIn = dialog->directory().absolutePath();
         foldersOnly = dialog->fileMode() == QFileDialog::Directory;
-        dialog->selectFile(start + "/inner");
+        dialog->setDirectory(start + "/inner");
         static_cast<QDialog *>(dialog)->accept();
     });
     control.ShowFolder(start);
