@@ -34,6 +34,8 @@
 #include "formats/PlaylistLineScanner.h"
 #include "formats/PlsFormat.h"
 
+#include "support/PipedBytes.h"
+
 #include <QBuffer>
 
 #include <algorithm>
@@ -126,28 +128,6 @@ QByteArray unitsOf(const PlaylistLine &line)
     return QByteArray(line.form == PlaylistLine::Form::Utf8 ? "8" : "C") + line.bytes.toByteArray();
 }
 
-// Bytes that arrive as from a pipe: the device cannot tell its size, so
-// the reader takes them a piece at a time.
-class SequentialBytes : public QIODevice {
-public:
-    explicit SequentialBytes(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 size = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(size));
-        m_pos += size;
-        return size;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const QByteArray m_bytes;
-    qint64 m_pos = 0;
-};
-
 // The lines of bytes read whole (chunkSize 0), or a piece of chunkSize
 // bytes at a time.
 QList<QByteArray> linesOf(const QByteArray &bytes, qint64 chunkSize)
@@ -155,7 +135,7 @@ QList<QByteArray> linesOf(const QByteArray &bytes, qint64 chunkSize)
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    SequentialBytes pieces(bytes);
+    PipedBytes pieces(bytes);
     QIODevice &device = chunkSize == 0 ? static_cast<QIODevice &>(buffer) : pieces;
     QList<QByteArray> lines;
     check(PlaylistLineReader(device, std::max<qint64>(chunkSize, 1)).readLines([&](const PlaylistLine &line) { lines << unitsOf(line); })

@@ -9,6 +9,7 @@
 #include "formats/PlsFormat.h"
 #include "support/AllocationsMayFail.h"
 #include "support/EntryListMarks.h"
+#include "support/PipedBytes.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -57,29 +58,6 @@ void verifySame(const EntryList &list, const QStringList &texts, const QList<boo
 
 const PlainListFormat plainList;
 const PlsFormat pls;
-
-// Bytes that arrive as from a pipe, a piece at a time: read so, a playlist
-// is copied line by line, the way every reading went before its file's
-// bytes were kept.
-class PipedBytes : public QIODevice {
-public:
-    explicit PipedBytes(const QByteArray &bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        const qint64 size = std::min<qint64>(maxSize, m_bytes.size() - m_pos);
-        std::memcpy(data, m_bytes.constData() + m_pos, size_t(size));
-        m_pos += size;
-        return size;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    const QByteArray m_bytes;
-    qint64 m_pos = 0;
-};
 
 // Reads the bytes into a fresh list, as opening a file does.
 void readInto(EntryList &list, const PlaylistFormat &format, const QByteArray &bytes)
