@@ -116,18 +116,6 @@ void EntryStore::reserve(const Room &room)
         m_noteOf.reserveExtra(room.entries);
 }
 
-void EntryStore::reserveFor(qsizetype entries, qsizetype textBytes)
-{
-    Room room;
-    room.entries = entries;
-    room.bytes = textBytes;
-    // Only texts of more than kMaxCompactSize units, each taking more
-    // bytes than that, or texts beyond the first 4 GB of the block need a
-    // far place.
-    room.far = m_own.size() + textBytes > kMaxCompactStart ? entries : textBytes / (kMaxCompactSize + 1);
-    reserve(room);
-}
-
 void EntryStore::reserveForFile(qint64 fileSize)
 {
     // Paths in playlists run to some 60 to 100 bytes a line. Room beyond

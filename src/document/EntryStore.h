@@ -95,9 +95,6 @@ public:
         addRoomFor(room, text);
         reserve(room);
     }
-    // Room for entries whose texts take textBytes (bytesNeeded() each)
-    // of the own block.
-    void reserveFor(qsizetype entries, qsizetype textBytes);
     // Makes room, where it can be had, for the entries of a playlist file of
     // this many bytes: their text, unless the store keeps the file's bytes,
     // and entries of a common length. Only a hint: when the room is not
