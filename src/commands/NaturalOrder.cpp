@@ -88,6 +88,13 @@ Utf16Chars utf16Chars(EntryText text)
 
 int naturalCompare(EntryText a, EntryText b)
 {
+    // Text kept in UTF-8 is compared decoded; the sorts decode their keys
+    // once beforehand, so this is only for a compare on its own.
+    if (a.isUtf8() || b.isUtf8()) {
+        const QString decodedA = a.isUtf8() ? a.toString() : QString();
+        const QString decodedB = b.isUtf8() ? b.toString() : QString();
+        return naturalCompare(a.isUtf8() ? EntryText(decodedA) : a, b.isUtf8() ? EntryText(decodedB) : b);
+    }
     if (a.isLatin1())
         return b.isLatin1() ? compareChars(latin1Chars(a), latin1Chars(b)) : compareChars(latin1Chars(a), utf16Chars(b));
     return b.isLatin1() ? compareChars(utf16Chars(a), latin1Chars(b)) : compareChars(utf16Chars(a), utf16Chars(b));

@@ -60,22 +60,36 @@ EntryText fileNameOf(EntryText entry)
     return entry;
 }
 
+// A text kept in UTF-8 is looked at character by character only decoded:
+// the key is then a view of its decoding, which decoded holds. (A QString
+// keeps its characters where they are when the vector moves it.)
+EntryText decodedKey(EntryText text, std::vector<QString> &decoded)
+{
+    if (!text.isUtf8())
+        return text;
+    decoded.push_back(text.toString());
+    return decoded.back();
+}
+
 } // namespace
 
 QVector<int> orderByPath(const EntryTexts &entries)
 {
     std::vector<EntryText> keys(size_t(entries.count()));
+    std::vector<QString> decoded;
     for (int row = 0; row < entries.count(); ++row)
-        keys[size_t(row)] = entries.at(row);
+        keys[size_t(row)] = decodedKey(entries.at(row), decoded);
     return naturalOrderOf(keys);
 }
 
 QVector<int> orderByTitle(const EntryTexts &entries, const EntryTexts &titles)
 {
     std::vector<EntryText> keys(size_t(entries.count()));
+    std::vector<QString> decoded;
     for (int row = 0; row < entries.count(); ++row) {
         const EntryText title = row < titles.count() ? titles.at(row) : EntryText();
-        keys[size_t(row)] = title.isEmpty() ? fileNameOf(entries.at(row)) : title;
+        keys[size_t(row)] = title.isEmpty() ? fileNameOf(decodedKey(entries.at(row), decoded))
+                                            : decodedKey(title, decoded);
     }
     return naturalOrderOf(keys);
 }

@@ -94,14 +94,15 @@ EntryStore &EntryStore::operator=(EntryStore &&other) noexcept = default;
 void EntryStore::addRoomFor(Room &room, EntryText text) const
 {
     ++room.entries;
+    const qsizetype size = text.isUtf8() ? text.byteSize() : text.size();
     if (inFile(text)) {
         const qsizetype start = static_cast<const char *>(text.data()) - m_file->data();
-        if (start > kMaxCompactStart || text.size() > kMaxCompactSize)
+        if (start > kMaxCompactStart || size > kMaxCompactSize)
             ++room.far;
         return;
     }
     room.bytes += bytesNeeded(text);
-    if (text.size() > kMaxCompactSize || m_own.size() + room.bytes > kMaxCompactStart)
+    if (size > kMaxCompactSize || m_own.size() + room.bytes > kMaxCompactStart)
         ++room.far;
 }
 
@@ -161,30 +162,32 @@ void EntryStore::appendPlace(qsizetype start, qsizetype size, quint8 flags)
 
 void EntryStore::appendReserved(EntryText text)
 {
-    const qsizetype size = text.size();
     if (inFile(text)) {
-        appendPlace(static_cast<const char *>(text.data()) - m_file->data(), size,
-                    quint8(kInFile | (text.isKnownAscii() ? kAscii : 0)));
+        appendPlace(static_cast<const char *>(text.data()) - m_file->data(), text.byteSize(),
+                    quint8(kInFile | formFlags(text)));
         return;
     }
     qsizetype start = m_own.size();
+    if (!text.isUtf16()) {
+        // Latin-1 and UTF-8 are kept as the bytes they are.
+        const qsizetype bytes = text.byteSize();
+        if (bytes > 0)
+            std::memcpy(m_own.data() + start, text.data(), size_t(bytes));
+        m_own.addSize(bytes);
+        appendPlace(start, bytes, formFlags(text));
+        return;
+    }
+    const qsizetype size = text.size();
+    const char16_t *units = text.utf16().utf16();
     quint8 flags = 0;
-    if (text.isLatin1()) {
-        if (size > 0)
-            std::memcpy(m_own.data() + start, text.latin1().data(), size_t(size));
+    if (fitsLatin1(units, size)) {
+        narrow(units, size, m_own.data() + start);
         m_own.addSize(size);
-        flags = text.isKnownAscii() ? kAscii : 0;
     } else {
-        const char16_t *units = text.utf16().utf16();
-        if (fitsLatin1(units, size)) {
-            narrow(units, size, m_own.data() + start);
-            m_own.addSize(size);
-        } else {
-            flags = kWide;
-            start = alignedForWide(start);
-            std::memcpy(m_own.data() + start, units, size_t(size) * 2);
-            m_own.addSize(start + 2 * size - m_own.size());
-        }
+        flags = kWide;
+        start = alignedForWide(start);
+        std::memcpy(m_own.data() + start, units, size_t(size) * 2);
+        m_own.addSize(start + 2 * size - m_own.size());
     }
     appendPlace(start, size, flags);
 }

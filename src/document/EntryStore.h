@@ -15,17 +15,20 @@
 // in, whether it is known to be ASCII):
 //   - the bytes of the playlist file the list was read from, kept as they
 //     were read: an entry whose line needed no decoding (ASCII, as almost
-//     every line is, or Latin-1 bytes that decode as themselves) is the
-//     place of its text in that file, with no copy at all;
+//     every line is, valid UTF-8 read as UTF-8, or Latin-1 bytes that
+//     decode as themselves) is the place of its text in that file, with no
+//     copy at all;
 //   - a block of the store's own, for everything else: entries added or
 //     written anew later, and lines whose text had to be decoded into
-//     another form. An entry whose characters all lie in Latin-1 takes one
-//     byte per character there; any other takes two (UTF-16), starting at
-//     an even offset so that it can be viewed in place.
+//     another form. A text in bytes (Latin-1 or UTF-8) is copied as it is;
+//     a UTF-16 text whose characters all lie in Latin-1 takes one byte per
+//     character; any other takes two, starting at an even offset so that
+//     it can be viewed in place.
 // An entry's place takes seven bytes: a 32-bit offset, a 16-bit length and
-// its flags, each in an array of its own. The rare text that is longer, or
-// lies beyond the first 4 GB of its block, has its place in a side array
-// instead, which the offset then indexes.
+// its flags, each in an array of its own (the length counts bytes for a
+// UTF-8 text). The rare text that is longer, or lies beyond the first 4 GB
+// of its block, has its place in a side array instead, which the offset
+// then indexes.
 //
 // Nothing is kept per entry on the heap: a playlist of a million entries is
 // its file's bytes and a few arrays, and a QString is made only when a text
@@ -63,6 +66,8 @@ public:
             size = far.size;
         }
         const char *base = (flags & kInFile) ? m_file->data() : m_own.data();
+        if (Q_UNLIKELY(flags & kUtf8))
+            return EntryText::utf8(QByteArrayView(base + start, size));
         if (flags & kWide)
             return QStringView(reinterpret_cast<const char16_t *>(base + start), size);
         const QLatin1String text(base + start, size);
@@ -192,11 +197,11 @@ public:
     // included.
     static qsizetype bytesNeeded(EntryText text)
     {
-        return text.isLatin1() ? text.size() : 2 * text.size() + 1;
+        return text.isUtf16() ? 2 * text.size() + 1 : text.byteSize();
     }
 
 private:
-    enum Flag : quint8 { kMarked = 1, kWide = 2, kInFile = 4, kAscii = 8, kFar = 16 };
+    enum Flag : quint8 { kMarked = 1, kWide = 2, kInFile = 4, kAscii = 8, kFar = 16, kUtf8 = 32 };
     // A place beyond the compact form.
     struct FarPlace {
         qint64 start;
@@ -206,14 +211,20 @@ private:
     static constexpr qsizetype kMaxCompactStart = 0xFFFFFFFF;
 
     static qsizetype alignedForWide(qsizetype offset) { return (offset + 1) & ~qsizetype(1); }
-    // Whether a Latin-1 text lies in the kept file bytes.
+    // Whether a text of bytes (Latin-1 or UTF-8) lies in the kept file
+    // bytes.
     bool inFile(EntryText text) const
     {
-        if (!m_file || !text.isLatin1() || text.isEmpty())
+        if (!m_file || text.isUtf16() || text.isEmpty())
             return false;
         const auto at = quintptr(text.data());
         const auto begin = quintptr(m_file->data());
-        return at >= begin && at + quintptr(text.size()) <= begin + quintptr(m_file->size());
+        return at >= begin && at + quintptr(text.byteSize()) <= begin + quintptr(m_file->size());
+    }
+    // The flags of a text kept in its own form: its bytes as they are.
+    static quint8 formFlags(EntryText text)
+    {
+        return quint8((text.isKnownAscii() ? kAscii : 0) | (text.isUtf8() ? kUtf8 : 0));
     }
     void appendPlace(qsizetype start, qsizetype size, quint8 flags);
     // What reading a file appends most: a text in the kept bytes, in the
@@ -221,18 +232,18 @@ private:
     // for any other.
     bool appendInFile(EntryText text)
     {
-        if (!m_file || !text.isLatin1() || text.isEmpty() || m_flags.size() == m_flags.capacity()
+        if (!m_file || text.isUtf16() || text.isEmpty() || m_flags.size() == m_flags.capacity()
             || m_starts.size() == m_starts.capacity() || m_sizes.size() == m_sizes.capacity()
             || (!m_noteOf.isEmpty() && m_noteOf.size() == m_noteOf.capacity()))
             return false;
         const quintptr start = quintptr(text.data()) - quintptr(m_file->data());
-        const quintptr size = quintptr(text.size());
+        const quintptr size = quintptr(text.byteSize());
         if (start > quintptr(kMaxCompactStart) || size > quintptr(kMaxCompactSize)
             || start + size > quintptr(m_file->size()))
             return false;
         m_starts.append(quint32(start));
         m_sizes.append(quint16(size));
-        m_flags.append(quint8(kInFile | (text.isKnownAscii() ? kAscii : 0)));
+        m_flags.append(quint8(kInFile | formFlags(text)));
         if (!m_noteOf.isEmpty())
             m_noteOf.append(-1);
         return true;

@@ -258,6 +258,15 @@ char *AnsiCodePage::encode(QStringView text, char *out)
     return encodeUtf8(text, out);
 }
 
+char *AnsiCodePage::encodeUtf8Text(EntryText text, char *out)
+{
+    if (!isUtf8())
+        return encode(QStringView(text.toString()), out);
+    const QByteArrayView bytes = text.utf8();
+    std::memcpy(out, bytes.data(), size_t(bytes.size()));
+    return out + bytes.size();
+}
+
 char *AnsiCodePage::encode(QLatin1String text, char *out)
 {
 #ifdef Q_OS_WIN

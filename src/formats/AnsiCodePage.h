@@ -39,7 +39,18 @@ public:
     EntryText decodeLine(QByteArrayView line, LineBytes kind);
     EntryText decodeUtf8Line(QByteArrayView line, LineBytes kind);
 
-    // The most bytes that text of this many UTF-16 units can take.
+    // Whether the code page is UTF-8, as it is everywhere but on Windows.
+    bool isUtf8() const
+    {
+#ifdef Q_OS_WIN
+        return m_codePageIsUtf8;
+#else
+        return true;
+#endif
+    }
+
+    // The most bytes that text of this many UTF-16 units can take (UTF-8
+    // takes no more than three bytes for each unit either).
     static qsizetype maxEncodedSize(qsizetype length) { return 3 * length; }
     // Writes the bytes of text to out, which has room for
     // maxEncodedSize(text.size()) bytes, and returns the end of what it wrote.
@@ -47,10 +58,16 @@ public:
     char *encode(QLatin1String text, char *out);
     char *encode(EntryText text, char *out)
     {
-        return text.isLatin1() ? encode(text.latin1(), out) : encode(text.utf16(), out);
+        if (text.isLatin1())
+            return encode(text.latin1(), out);
+        if (text.isUtf16())
+            return encode(text.utf16(), out);
+        return encodeUtf8Text(text, out);
     }
 
 private:
+    // Text kept as UTF-8: its own bytes where the code page is UTF-8.
+    char *encodeUtf8Text(EntryText text, char *out);
     EntryText decodeWindows1252(QByteArrayView line);
     static char *encodeUtf8(QStringView text, char *out);
     static char *encodeUtf8(QLatin1String text, char *out);

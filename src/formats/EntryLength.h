@@ -47,6 +47,10 @@ inline qint32 parseEntryLength(EntryText text, qsizetype &pos)
 {
     if (text.isLatin1())
         return parseEntryLength(text.latin1().data(), text.size(), pos);
+    if (text.isUtf8()) {
+        const QString decoded = text.toString();
+        return parseEntryLength(decoded.utf16(), decoded.size(), pos);
+    }
     return parseEntryLength(text.utf16().utf16(), text.size(), pos);
 }
 

@@ -76,7 +76,7 @@ public:
     void readLine(const PlaylistLine &line) override
     {
         if (m_kind == Kind::Plain) {
-            m_entries.appendEntry(textOf(line));
+            m_entries.appendEntry(entryTextOf(line));
             return;
         }
         if (m_kind == Kind::NotYetKnown) {
@@ -85,7 +85,7 @@ public:
                 : isHeadLine(line.bytes.data(), line.bytes.size());
             if (!extended) {
                 m_kind = Kind::Plain;
-                m_entries.appendEntry(textOf(line));
+                m_entries.appendEntry(entryTextOf(line));
                 return;
             }
             m_kind = Kind::Head;
@@ -97,7 +97,7 @@ public:
                                                                   : line.bytes.startsWith('#');
         if (!kept) {
             m_kind = Kind::Entries;
-            m_entries.appendEntry(textOf(line));
+            m_entries.appendEntry(entryTextOf(line));
             return;
         }
         const EntryText text = textOf(line);

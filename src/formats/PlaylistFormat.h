@@ -1,5 +1,6 @@
 #pragma once
 
+#include "formats/AnsiCodePage.h"
 #include "formats/EntryText.h"
 #include "formats/PlaylistLineReader.h"
 #include "formats/PlaylistReading.h"
@@ -9,7 +10,6 @@
 
 #include <memory>
 
-class AnsiCodePage;
 class PlaylistEntrySink;
 class PlaylistEntrySource;
 class QIODevice;
@@ -66,6 +66,23 @@ public:
             if (line.form == PlaylistLine::Form::Utf16)
                 return line.text;
             return textOf(line, line.bytes);
+        }
+        // The text of an entry, or of the part of a line that is one: as
+        // textOf(), except that bytes known to be valid UTF-8, read by the
+        // UTF-8 rule, stay the bytes they are (see EntryText::utf8()), to be
+        // kept and written back as they lie.
+        EntryText entryTextOf(const PlaylistLine &line, QByteArrayView bytes)
+        {
+            if (line.bytesKnown && line.kind == LineBytes::Utf8
+                && (line.form == PlaylistLine::Form::Utf8 || m_codePage.isUtf8()))
+                return EntryText::utf8(bytes);
+            return textOf(line, bytes);
+        }
+        EntryText entryTextOf(const PlaylistLine &line)
+        {
+            if (line.form == PlaylistLine::Form::Utf16)
+                return line.text;
+            return entryTextOf(line, line.bytes);
         }
 
         AnsiCodePage &m_codePage;

@@ -15,7 +15,8 @@ class QIODevice;
 // large pieces.
 //
 // Texts known to be ASCII (see EntryText) are their own bytes in every code
-// page, and a list saved as it was read has its lines one after the other in
+// page, as texts kept in UTF-8 are when the code page is UTF-8, and a list
+// saved as it was read has its lines one after the other in
 // the file's bytes it keeps, each followed by the very line end and the
 // same ASCII the writer would write between them. Such a run of lines is
 // not copied line by line: the writer remembers where it starts and ends,
@@ -60,8 +61,9 @@ public:
     // Most lines of a playlist are written so, one entry or "#" line each.
     void appendLine(EntryText text)
     {
-        if (text.isKnownAscii() && !text.isEmpty() && quintptr(text.data()) - quintptr(m_kept.data()) < quintptr(m_kept.size())) {
-            appendRunLine(static_cast<const char *>(text.data()), text.size());
+        const bool ownBytes = text.isKnownAscii() || (text.isUtf8() && m_codePage.isUtf8());
+        if (ownBytes && !text.isEmpty() && quintptr(text.data()) - quintptr(m_kept.data()) < quintptr(m_kept.size())) {
+            appendRunLine(static_cast<const char *>(text.data()), text.byteSize());
             return;
         }
         endRun();

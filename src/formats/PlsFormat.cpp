@@ -135,7 +135,8 @@ public:
         });
         if (found.key == Key::None)
             return;
-        take(found, textOf(line, bytes.sliced(found.valueStart)), 0);
+        const QByteArrayView value = bytes.sliced(found.valueStart);
+        take(found, found.key == Key::File ? entryTextOf(line, value) : textOf(line, value), 0);
     }
 
     // Titles and lengths go to their entries once every entry is known.
@@ -209,8 +210,10 @@ private:
             m_titleEnds.reserveExtra(1);
             if (title.isLatin1())
                 m_titles.append(title.latin1());
-            else
+            else if (title.isUtf16())
                 m_titles.append(title.utf16());
+            else
+                m_titles.append(title.toString());
             m_titleNumbers.append(found.number);
             m_titleEnds.append(m_titles.size());
             return;

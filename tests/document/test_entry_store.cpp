@@ -80,7 +80,7 @@ PlaylistEntryStrings readPiped(const PlaylistFormat &format, const QByteArray &b
 bool liesIn(QByteArrayView bytes, EntryText text)
 {
     const auto at = quintptr(text.data());
-    return at >= quintptr(bytes.data()) && at + quintptr(text.size()) <= quintptr(bytes.data() + bytes.size());
+    return at >= quintptr(bytes.data()) && at + quintptr(text.byteSize()) <= quintptr(bytes.data() + bytes.size());
 }
 
 // A list as a writer sees it, but with the file's bytes hidden, so that
@@ -344,15 +344,15 @@ void TestEntryStore::readEntriesLieInTheFileBytes_data()
 {
     QTest::addColumn<bool>("isPls");
     QTest::addColumn<QByteArray>("bytes");
-    // Whether some texts must be copied, being beyond Latin-1.
+    // Whether some texts must be copied, being decoded into UTF-16.
     QTest::addColumn<bool>("someCopied");
 
     QTest::newRow("ASCII, CR LF") << false << QByteArray("/m/a.mp3\r\n/m/b.mp3\r\n\r\n/m/c.mp3") << false;
     QTest::newRow("ASCII, LF and CR") << false << QByteArray("/m/a.mp3\n/m/b.mp3\r/m/c.mp3\n") << false;
-    QTest::newRow("UTF-8 accents, decoded where they lie")
+    QTest::newRow("UTF-8 accents, kept as written")
         << false << QByteArray("/m/Bj\xC3\xB6rk.mp3\r\n/m/caf\xC3\xA9\r\n/m/plain.mp3\r\n") << false;
     QTest::newRow("UTF-8 beyond Latin-1")
-        << false << QByteArray("/m/a \xE2\x80\x93 b.mp3\r\n/m/\xF0\x9F\x8E\xB5\r\n/m/c.mp3\r\n") << true;
+        << false << QByteArray("/m/a \xE2\x80\x93 b.mp3\r\n/m/\xF0\x9F\x8E\xB5\r\n/m/c.mp3\r\n") << false;
     QTest::newRow("byte-order mark") << false << QByteArray("\xEF\xBB\xBF/m/\xC3\xA9.mp3\r\n/m/x\r\n") << false;
     QTest::newRow("Windows-1252") << false << QByteArray("/m/caf\xE9.mp3\r\n/m/\x80 \x99\r\n/m/x\r\n") << true;
     QTest::newRow("extended, titled")
@@ -370,7 +370,8 @@ void TestEntryStore::readEntriesLieInTheFileBytes_data()
 void TestEntryStore::readEntriesLieInTheFileBytes()
 {
     // Read into the list, the texts are those a reading that copies every
-    // line gives; those the file's bytes can hold as Latin-1 lie in them.
+    // line gives; those the file's bytes hold as they are (ASCII, Latin-1,
+    // UTF-8 as written) lie in them.
     QFETCH(bool, isPls);
     QFETCH(QByteArray, bytes);
     QFETCH(bool, someCopied);
@@ -386,12 +387,15 @@ void TestEntryStore::readEntriesLieInTheFileBytes()
         const EntryText text = store.view(i);
         if (text.isEmpty())
             continue;
-        QCOMPARE(liesIn(store.fileBytes(), text), text.isLatin1());
-        copied += text.isLatin1() ? 0 : 1;
+        QCOMPARE(liesIn(store.fileBytes(), text), !text.isUtf16());
+        copied += text.isUtf16() ? 1 : 0;
+        // UTF-8 is kept where the line is, as it is written there.
+        if (text.isUtf8())
+            QVERIFY(bytes.contains(text.utf8()));
         QCOMPARE(list.title(i), expected.detailsOf(i).title);
         // A plain list's title is a part of its "#EXTINF" line; a pls
         // reader gathers titles apart.
-        if (!isPls && text.isLatin1() && !store.title(i).isEmpty())
+        if (!isPls && !store.title(i).isEmpty() && !store.title(i).isUtf16())
             QVERIFY(liesIn(store.fileBytes(), store.title(i)));
     }
     QCOMPARE(copied > 0, someCopied);
@@ -424,6 +428,14 @@ void TestEntryStore::rebuildsMovePlacesAndShareTheBytes()
     list.append(u"/added/\u20AC"_s);
     list.append(u"/added/plain"_s);
     texts << u"/added/\u20AC"_s << u"/added/plain"_s;
+    // A text of another list kept as UTF-8 is copied as it is written.
+    {
+        EntryList other;
+        readInto(other, plainList, "/added/\xC3\xA9t\xC3\xA9 \xE2\x80\x93\r\n");
+        list.append(other.textView(0));
+        texts << u"/added/\u00E9t\u00E9 \u2013"_s;
+    }
+    QVERIFY(list.textView(list.count() - 1).isUtf8());
     auto checkKept = [&](const QStringList &expected) {
         verifySame(list, expected, QList<bool>(expected.size(), false));
         QCOMPARE(static_cast<const void *>(list.entries().fileBytes().data()), static_cast<const void *>(kept.data()));
@@ -461,10 +473,15 @@ void TestEntryStore::textsBeyondTheCompactPlace()
     // added, in either block and either form, are whole all the same,
     // through removals and reorders.
     const QByteArray longLine(70000, 'x');
-    const QByteArray bytes = "/m/a\r\n" + longLine + "\r\n/m/b\r\n" + QByteArray(65535, 'y') + "\r\n";
+    // 65535 units, but more bytes: kept as UTF-8, the place counts bytes.
+    const QByteArray longUtf8 = QString(65535, QChar(0xE9)).toUtf8();
+    const QByteArray bytes =
+        "/m/a\r\n" + longLine + "\r\n/m/b\r\n" + QByteArray(65535, 'y') + "\r\n" + longUtf8 + "\r\n";
     EntryList list;
     readInto(list, plainList, bytes);
-    QStringList texts{u"/m/a"_s, QString::fromLatin1(longLine), u"/m/b"_s, QString(65535, QLatin1Char('y'))};
+    QVERIFY(list.textView(4).isUtf8());
+    QStringList texts{u"/m/a"_s, QString::fromLatin1(longLine), u"/m/b"_s, QString(65535, QLatin1Char('y')),
+                      QString::fromUtf8(longUtf8)};
     const QString longWide = QString(70001, QChar(0x20AC));
     const QString longNarrow = QString(80000, QChar(0xE9));
     list.append(longWide);
