@@ -1,6 +1,7 @@
 #include "document/EntryStore.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -259,6 +260,59 @@ qint64 EntryStore::bytes() const
             total += qint64(m_file->capacity());
     }
     return total;
+}
+
+int EntryStore::keptLineCount(int first, bool utf8, QByteArrayView numberedKey) const
+{
+    if (!m_file)
+        return 0;
+    const char *const bytes = m_file->data();
+    const qsizetype fileSize = m_file->size();
+    const quint8 asWritten = quint8(kAscii | (utf8 ? kUtf8 : 0));
+    const int n = count();
+    // The entry's number in decimal, counted up as the entries are.
+    char number[16];
+    qsizetype digits = 0;
+    if (!numberedKey.isEmpty()) {
+        const auto written = std::to_chars(number, number + sizeof number, qint64(first) + 1);
+        digits = written.ptr - number;
+    }
+    auto countUp = [&]() {
+        qsizetype d = digits - 1;
+        while (d >= 0 && number[d] == '9')
+            number[d--] = '0';
+        if (d >= 0) {
+            ++number[d];
+        } else {
+            std::memmove(number + 1, number, size_t(digits));
+            number[0] = '1';
+            ++digits;
+        }
+    };
+    qsizetype next = -1;
+    int i = first;
+    for (; i < n; ++i) {
+        const quint8 flags = m_flags[i];
+        if ((flags & (kInFile | kFar | kWide)) != kInFile || !(flags & asWritten))
+            break;
+        const qsizetype start = m_starts[i];
+        const qsizetype end = start + m_sizes[i];
+        if (end == start || end + 2 > fileSize || bytes[end] != '\r' || bytes[end + 1] != '\n')
+            break;
+        qsizetype lineStart = start;
+        if (!numberedKey.isEmpty()) {
+            lineStart = start - numberedKey.size() - digits - 1;
+            if (lineStart < 0 || bytes[start - 1] != '='
+                || std::memcmp(bytes + lineStart, numberedKey.data(), size_t(numberedKey.size())) != 0
+                || std::memcmp(bytes + start - 1 - digits, number, size_t(digits)) != 0)
+                break;
+            countUp();
+        }
+        if (next >= 0 && lineStart != next)
+            break;
+        next = end + 2;
+    }
+    return i - first;
 }
 
 EntryInfo EntryStore::info(int i) const

@@ -167,6 +167,9 @@ public:
     // given back.
     void shrinkReadToFit();
 
+    // See PlaylistEntrySource::keptLineCount().
+    int keptLineCount(int first, bool utf8, QByteArrayView numberedKey = {}) const;
+
     // The file bytes the store keeps, in which its texts and its notes
     // lines may lie; empty when it keeps none.
     QByteArrayView fileBytes() const
@@ -320,6 +323,10 @@ public:
     int entryCount() const override { return m_store.count(); }
     EntryText entryText(int index) const override { return m_store.view(index); }
     QByteArrayView fileBytes() const override { return m_store.fileBytes(); }
+    int keptLineCount(int first, bool utf8, QByteArrayView numberedKey) const override
+    {
+        return m_store.keptLineCount(first, utf8, numberedKey);
+    }
     bool isExtended() const override { return m_store.isExtended(); }
     int listLineCount(ListPart part) const override { return m_store.listLineCount(part); }
     EntryText listLine(ListPart part, int k) const override { return m_store.listLine(part, k); }

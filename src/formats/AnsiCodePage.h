@@ -52,6 +52,12 @@ public:
     // The most bytes that text of this many UTF-16 units can take (UTF-8
     // takes no more than three bytes for each unit either).
     static qsizetype maxEncodedSize(qsizetype length) { return 3 * length; }
+    // The same for an entry's text; one kept in UTF-8 is not counted in
+    // units for it.
+    static qsizetype maxEncodedSize(EntryText text)
+    {
+        return maxEncodedSize(text.isUtf8() ? text.byteSize() : text.size());
+    }
     // Writes the bytes of text to out, which has room for
     // maxEncodedSize(text.size()) bytes, and returns the end of what it wrote.
     char *encode(QStringView text, char *out);

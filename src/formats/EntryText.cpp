@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // How many bytes the character whose first byte is lead takes.
@@ -36,12 +40,29 @@ const unsigned char *bytesOf(QByteArrayView bytes)
 qsizetype EntryText::utf16Size(QByteArrayView validUtf8)
 {
     // Each byte that starts a character counts one unit, and a first byte
-    // of four (0xF0 and above) one more. Written so that the compiler can
-    // count many bytes at a time.
-    const unsigned char *bytes = bytesOf(validUtf8);
+    // of four (0xF0 and above) one more: per byte 1, 0 for a continuation
+    // byte (0x80 to 0xBF), 2 for a first byte of four.
+    const unsigned char *pos = bytesOf(validUtf8);
+    const unsigned char *const end = pos + validUtf8.size();
     qsizetype units = 0;
-    for (qsizetype i = 0; i < validUtf8.size(); ++i)
-        units += ((bytes[i] & 0xC0) != 0x80) + (bytes[i] >= 0xF0);
+#ifdef __SSE2__
+    // As signed bytes, continuation bytes are those below -64, and first
+    // bytes of four those from -16 to -1; a comparison gives -1 for each.
+    const __m128i one = _mm_set1_epi8(1);
+    const __m128i belowContinuation = _mm_set1_epi8(-64);
+    const __m128i belowFour = _mm_set1_epi8(-17);
+    __m128i sums = _mm_setzero_si128();
+    for (; end - pos >= 16; pos += 16) {
+        const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pos));
+        const __m128i continuation = _mm_cmplt_epi8(sixteen, belowContinuation);
+        const __m128i four = _mm_and_si128(_mm_cmpgt_epi8(sixteen, belowFour), _mm_cmplt_epi8(sixteen, _mm_setzero_si128()));
+        const __m128i perByte = _mm_sub_epi8(_mm_add_epi8(one, continuation), four);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(perByte, _mm_setzero_si128()));
+    }
+    units += qsizetype(_mm_cvtsi128_si64(sums)) + qsizetype(_mm_cvtsi128_si64(_mm_unpackhi_epi64(sums, sums)));
+#endif
+    for (; pos < end; ++pos)
+        units += 1 + (*pos >= 0xF0) - ((*pos & 0xC0) == 0x80);
     return units;
 }
 
@@ -109,7 +130,7 @@ qsizetype EntryText::utf8IndexOf(QChar c) const
             return -1;
         return utf16Size(bytes.first(static_cast<const char *>(found) - bytes.data()));
     }
-    for (qsizetype i = 0; i < m_size; ++i) {
+    for (qsizetype i = 0; i < size(); ++i) {
         if (utf8UnitAt(i) == c)
             return i;
     }
@@ -118,7 +139,7 @@ qsizetype EntryText::utf8IndexOf(QChar c) const
 
 QString EntryText::utf8ToString() const
 {
-    QString text(m_size, Qt::Uninitialized);
+    QString text(size(), Qt::Uninitialized);
     decodeUtf8(utf8(), reinterpret_cast<char16_t *>(text.data()));
     return text;
 }
@@ -127,7 +148,7 @@ bool EntryText::sameUnits(EntryText a, EntryText b)
 {
     if (!a.isUtf8())
         std::swap(a, b);
-    Q_ASSERT(a.isUtf8() && !b.isUtf8() && a.m_size == b.m_size);
+    Q_ASSERT(a.isUtf8() && !b.isUtf8() && a.size() == b.size());
     const unsigned char *pos = bytesOf(a.utf8());
     const unsigned char *const end = pos + a.m_bytes;
     qsizetype k = 0;

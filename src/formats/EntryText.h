@@ -47,7 +47,8 @@ public:
         return view;
     }
     // Bytes that are valid UTF-8 (as QByteArrayView::isValidUtf8() says),
-    // units long in UTF-16 (see utf16Size()).
+    // units long in UTF-16 (see utf16Size()); without units, they are
+    // counted when first asked for, which reading and saving never do.
     static EntryText utf8(QByteArrayView bytes, qsizetype units)
     {
         EntryText view;
@@ -57,7 +58,7 @@ public:
         view.m_form = Form::Utf8;
         return view;
     }
-    static EntryText utf8(QByteArrayView bytes) { return utf8(bytes, utf16Size(bytes)); }
+    static EntryText utf8(QByteArrayView bytes) { return utf8(bytes, kNotCounted); }
 
     bool isLatin1() const { return m_form == Form::Latin1; }
     bool isUtf16() const { return m_form == Form::Utf16; }
@@ -66,8 +67,13 @@ public:
     bool isKnownAscii() const { return m_ascii; }
     // The number of UTF-16 units: characters, with a character beyond
     // U+FFFF counted twice, as QString counts them.
-    qsizetype size() const { return m_size; }
-    bool isEmpty() const { return m_size == 0; }
+    qsizetype size() const
+    {
+        if (Q_UNLIKELY(m_size == kNotCounted))
+            m_size = utf16Size(utf8());
+        return m_size;
+    }
+    bool isEmpty() const { return m_bytes == 0; }
     // How many bytes the text takes where it lies.
     qsizetype byteSize() const { return m_bytes; }
 
@@ -76,6 +82,7 @@ public:
     // Only for the form the view is in.
     QLatin1String latin1() const { return QLatin1String(static_cast<const char *>(m_data), m_size); }
     QStringView utf16() const { return QStringView(static_cast<const char16_t *>(m_data), m_size); }
+    // The bytes of a UTF-8 text.
     QByteArrayView utf8() const { return QByteArrayView(static_cast<const char *>(m_data), m_bytes); }
 
     QChar at(qsizetype i) const
@@ -103,7 +110,7 @@ public:
             break;
         }
         const qsizetype at = utf8ByteOffset(pos);
-        return utf8(utf8().sliced(at), m_size - pos);
+        return utf8(utf8().sliced(at), size() - pos);
     }
     // The first n units; the same rule for UTF-8.
     EntryText first(qsizetype n) const
@@ -154,7 +161,10 @@ public:
     // Equal when the characters are, whatever the forms.
     friend bool operator==(EntryText a, EntryText b)
     {
-        if (a.m_size != b.m_size)
+        // Valid UTF-8 has one spelling of each text.
+        if (a.m_form == Form::Utf8 && b.m_form == Form::Utf8)
+            return a.utf8() == b.utf8();
+        if (a.size() != b.size())
             return false;
         if (a.m_form == Form::Latin1) {
             if (b.m_form == Form::Latin1)
@@ -166,9 +176,6 @@ public:
                 return a.utf16() == b.latin1();
             if (b.m_form == Form::Utf16)
                 return a.utf16() == b.utf16();
-        } else if (b.m_form == Form::Utf8) {
-            // Valid UTF-8 has one spelling of each text.
-            return a.utf8() == b.utf8();
         }
         return sameUnits(a, b);
     }
@@ -188,8 +195,11 @@ private:
     // Compares unit by unit, one of the two in UTF-8.
     static bool sameUnits(EntryText a, EntryText b);
 
+    static constexpr qsizetype kNotCounted = -1;
+
     const void *m_data = nullptr;
-    qsizetype m_size = 0;
+    // UTF-16 units; for UTF-8, kNotCounted until size() counts them.
+    mutable qsizetype m_size = 0;
     qsizetype m_bytes = 0;
     Form m_form = Form::Latin1;
     bool m_ascii = false;

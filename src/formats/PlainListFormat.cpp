@@ -146,8 +146,20 @@ bool PlainListFormat::write(QIODevice &device, const PlaylistEntrySource &entrie
     PlaylistLineWriter out(device, entries.fileBytes());
     const int count = entries.entryCount();
     if (!entries.isExtended()) {
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count;) {
+            // A list saved as it was read is most often lines that lie in
+            // the read file's bytes as they are written: copied at once.
+            const int kept = entries.keptLineCount(i, out.writesUtf8());
+            if (kept > 0) {
+                const EntryText last = entries.entryText(i + kept - 1);
+                out.appendKeptLines(static_cast<const char *>(entries.entryText(i).data()),
+                                    static_cast<const char *>(last.data()) + last.byteSize() + 2);
+                i += kept;
+                continue;
+            }
             out.appendLine(entries.entryText(i));
+            ++i;
+        }
         return out.finish();
     }
 

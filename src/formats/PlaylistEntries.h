@@ -102,6 +102,20 @@ public:
     // The bytes of the file the entries were read from, when the source
     // keeps them and texts, lines and titles lie in them; else empty.
     virtual QByteArrayView fileBytes() const { return {}; }
+    // How many entries, from first on, lie in fileBytes() one whole line
+    // after the other, as a writer writes them: each text its own bytes
+    // (known ASCII, or kept UTF-8 where utf8 says the code page is UTF-8),
+    // not empty, followed there by CR LF and then by the next line. With a
+    // numberedKey, each line starts with it, the entry's number (counted
+    // from 1) and "=", as the "File" lines of a pls file do. A writer copies
+    // such lines as they lie. 0 where the source does not tell.
+    virtual int keptLineCount(int first, bool utf8, QByteArrayView numberedKey = {}) const
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(utf8);
+        Q_UNUSED(numberedKey);
+        return 0;
+    }
 
     // Whether the list is written as an extended list: it was read as one,
     // or one of its entries has a title, a length or a kept line. A source

@@ -32,7 +32,7 @@ void PlaylistLineWriter::appendNumber(qint64 number)
 void PlaylistLineWriter::appendText(EntryText text)
 {
     endRun();
-    char *out = room(AnsiCodePage::maxEncodedSize(text.size()));
+    char *out = room(AnsiCodePage::maxEncodedSize(text));
     m_used = m_codePage.encode(text, out) - m_data;
 }
 

@@ -67,7 +67,7 @@ public:
             return;
         }
         endRun();
-        char *out = room(AnsiCodePage::maxEncodedSize(text.size()) + 2);
+        char *out = room(AnsiCodePage::maxEncodedSize(text) + 2);
         out = m_codePage.encode(text, out);
         out[0] = '\r';
         out[1] = '\n';
@@ -75,6 +75,12 @@ public:
         if (m_used >= kFlushSize)
             flush();
     }
+
+    // Whole lines, CR LF ended, that lie in the kept bytes and are written
+    // as they lie there (see PlaylistEntrySource::keptLineCount()).
+    void appendKeptLines(const char *begin, const char *end) { appendRunLine(begin, end - begin - 2); }
+    // Whether texts kept in UTF-8 are written as their bytes.
+    bool writesUtf8() const { return m_codePage.isUtf8(); }
 
     // Hands the remaining bytes to the device. Returns false when any write
     // to the device failed; nothing is written after a failure.

@@ -250,6 +250,19 @@ std::unique_ptr<PlaylistFormat::Reading> PlsFormat::startReading(AnsiCodePage &c
     return std::make_unique<PlsReading>(codePage, entries);
 }
 
+namespace {
+
+// The number of decimal digits of a number of 1 or more.
+qsizetype numberLength(qint64 number)
+{
+    qsizetype digits = 1;
+    for (; number >= 10; number /= 10)
+        ++digits;
+    return digits;
+}
+
+} // namespace
+
 bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) const
 {
     PlaylistLineWriter out(device, entries.fileBytes());
@@ -258,6 +271,20 @@ bool PlsFormat::write(QIODevice &device, const PlaylistEntrySource &entries) con
     const int count = entries.entryCount();
     const bool extended = entries.isExtended();
     for (int i = 0; i < count; ++i) {
+        // A list saved as it was read is most often "File" lines that lie
+        // in the read file's bytes as they are written: copied at once.
+        if (!extended) {
+            const int kept = entries.keptLineCount(i, out.writesUtf8(), "File");
+            if (kept > 0) {
+                const EntryText first = entries.entryText(i);
+                const EntryText last = entries.entryText(i + kept - 1);
+                const qsizetype keyed = 4 + numberLength(i + 1) + 1;
+                out.appendKeptLines(static_cast<const char *>(first.data()) - keyed,
+                                    static_cast<const char *>(last.data()) + last.byteSize() + 2);
+                i += kept - 1;
+                continue;
+            }
+        }
         out.appendAscii("File");
         out.appendNumber(i + 1);
         out.appendAscii("=");

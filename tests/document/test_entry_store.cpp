@@ -89,6 +89,7 @@ class CopiedSource : public EntryStoreSource {
 public:
     using EntryStoreSource::EntryStoreSource;
     QByteArrayView fileBytes() const override { return {}; }
+    int keptLineCount(int, bool, QByteArrayView) const override { return 0; }
 };
 
 QByteArray written(const PlaylistFormat &format, const PlaylistEntrySource &source)
@@ -362,6 +363,19 @@ void TestEntryStore::readEntriesLieInTheFileBytes_data()
                          << QByteArray("[playlist]\r\nFile1=/m/a.mp3\r\nTitle1=A \xC3\xA9\r\nLength1=3\r\nFile2=/m/"
                                        "\xC3\xB6.ogg\r\nNumberOfEntries= 2 \r\n")
                          << false;
+    {
+        // Numbered as a save numbers them, past 9 and 99; one line of
+        // Windows-1252 and one empty entry between them.
+        QByteArray numbered("[playlist]\r\n");
+        for (int n = 1; n <= 120; ++n) {
+            const QByteArray text = n == 40 ? QByteArray("/m/caf\xE9") : n == 77 ? QByteArray()
+                                    : n % 3 == 0 ? "/m/Bj\xC3\xB6rk " + QByteArray::number(n)
+                                                 : "/m/" + QByteArray::number(n);
+            numbered += "File" + QByteArray::number(n) + "=" + text + "\r\n";
+        }
+        numbered += "NumberOfEntries= 120 \r\nCashedInfo=1\r\nVersion=2\r\n";
+        QTest::newRow("pls, numbered as saved") << true << numbered << false;
+    }
     // What lies between the entries is not what a save writes there.
     QTest::newRow("pls, numbered otherwise")
         << true << QByteArray("[playlist]\r\nfile2=/m/a.mp3\r\nFile1=/m/b.mp3\r\nFile3=/m/c.mp3\r\nFile4=/m/d\r\n") << false;
