@@ -118,6 +118,10 @@ public:
             appendReserved(text);
         }
     }
+    // Appends count unmarked entries, in order: what reading a file does
+    // most, a batch of lines at a time. Throws std::bad_alloc when memory
+    // runs out, with the entries before appended.
+    void appendAll(const EntryText *texts, qsizetype count);
 
     // The entries behind i move up one place; no text moves. Removing the
     // last entry costs O(1); any other, time linear in what lies behind it.
@@ -289,6 +293,14 @@ public:
             m_pending = false;
             m_store.attachPendingToLast();
         }
+    }
+    void appendEntries(const EntryText *texts, qsizetype count) override
+    {
+        if (m_pending && count > 0) {
+            appendEntry(*texts++);
+            --count;
+        }
+        m_store.appendAll(texts, count);
     }
     void expectBytes(qint64 fileSize) override { m_store.reserveForFile(fileSize); }
     void keepFileBytes(const std::shared_ptr<const PlaylistFileBytes> &bytes) override { m_store.keepFileBytes(bytes); }

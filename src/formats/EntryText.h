@@ -109,8 +109,10 @@ public:
         case Form::Utf8:
             break;
         }
+        if (pos == 0)
+            return *this;
         const qsizetype at = utf8ByteOffset(pos);
-        return utf8(utf8().sliced(at), size() - pos);
+        return utf8(utf8().sliced(at), m_size == kNotCounted ? kNotCounted : m_size - pos);
     }
     // The first n units; the same rule for UTF-8.
     EntryText first(qsizetype n) const

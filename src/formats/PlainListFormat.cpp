@@ -73,6 +73,19 @@ class PlainListReading : public PlaylistFormat::Reading {
 public:
     using Reading::Reading;
 
+    // Once a list is known to be plain, every line is an entry, and the
+    // entries of a batch go to the sink together.
+    void readLines(const PlaylistLine *lines, qsizetype count) override
+    {
+        for (qsizetype i = 0; i < count; ++i) {
+            if (m_kind == Kind::Plain)
+                gatherEntry([&] { return entryTextOf(lines[i]); });
+            else
+                PlainListReading::readLine(lines[i]);
+        }
+        handOverEntries();
+    }
+
     void readLine(const PlaylistLine &line) override
     {
         if (m_kind == Kind::Plain) {

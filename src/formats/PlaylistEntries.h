@@ -49,6 +49,14 @@ class PlaylistEntrySink {
 public:
     virtual ~PlaylistEntrySink() = default;
     virtual void appendEntry(EntryText text) = 0;
+    // count entries at once, in order, as appendEntry() each would; a
+    // reader hands most entries over so, to spare a call for each. When
+    // memory runs out the entries before have been appended.
+    virtual void appendEntries(const EntryText *texts, qsizetype count)
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            appendEntry(texts[i]);
+    }
     // Told once, before the first entry, how many bytes the file holds, so
     // that room can be made at once rather than grown a piece at a time.
     // The entries' texts take no more bytes than that unless they are

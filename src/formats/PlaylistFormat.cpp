@@ -37,7 +37,8 @@ PlaylistReadResult PlaylistFormat::read(QIODevice &device, PlaylistEntrySink &en
         reading = startReading(codePage, entries);
         const qint64 size = device.isSequential() ? -1 : device.size() - device.pos();
         PlaylistLineReader lines(device);
-        result = lines.readLines([&](const PlaylistLine &line) { reading->readLine(line); }, progress,
+        result = lines.readLineBatches([&](const PlaylistLine *batch, qsizetype count) { reading->readLines(batch, count); },
+                                       progress,
                                  [&](const std::shared_ptr<const PlaylistFileBytes> &bytes) {
                                      // Kept before room is made, so that the
                                      // room is made for what is not kept.

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <memory>
+#include <new>
+#include <utility>
 
 class PlaylistEntrySink;
 class PlaylistEntrySource;
@@ -44,10 +46,45 @@ public:
         virtual ~Reading() = default;
         // Hands the sink what one line of the file gives, if anything.
         virtual void readLine(const PlaylistLine &line) = 0;
+        // The same for count lines, in order.
+        virtual void readLines(const PlaylistLine *lines, qsizetype count)
+        {
+            for (qsizetype i = 0; i < count; ++i)
+                readLine(lines[i]);
+        }
         // After the last line, or after reading stopped part of the way.
         virtual void finish() {}
 
     protected:
+        // Entries gathered to go to the sink together, which the reading
+        // of a batch of lines ends by handing over. A text that lies in its
+        // line's bytes as they were read (known ASCII, UTF-8 kept as
+        // written) stays valid until then; any other may lie in a buffer
+        // the next line is decoded into, and goes over at once, with those
+        // before it.
+        //
+        // The text is made in its place among them, by textOf(): copying a
+        // view just made would read back in one piece what was written in
+        // several, which the processor cannot hand on from its store queue.
+        template <typename TextOf>
+        void gatherEntry(TextOf &&textOf)
+        {
+            const EntryText *text = new (&m_gathered[m_gatheredCount]) EntryText(textOf());
+            ++m_gatheredCount;
+            if (m_gatheredCount == kMaxGathered || !(text->isKnownAscii() || text->isUtf8()))
+                handOverEntries();
+        }
+        void handOverEntries()
+        {
+            const qsizetype count = std::exchange(m_gatheredCount, 0);
+            if (count == 0)
+                return;
+            m_entries.appendEntries(m_gathered, count);
+            m_handedOver += count;
+        }
+        // How many entries went to the sink, as far as it took them.
+        qsizetype handedOver() const { return m_handedOver; }
+
         EntryText decodedTextOf(const PlaylistLine &line, QByteArrayView bytes);
 
         // The text of a line, or of a part of its bytes, decoded by the rule
@@ -87,6 +124,12 @@ public:
 
         AnsiCodePage &m_codePage;
         PlaylistEntrySink &m_entries;
+
+    private:
+        static constexpr qsizetype kMaxGathered = PlaylistLineReader::kBatchLines;
+        EntryText m_gathered[kMaxGathered];
+        qsizetype m_gatheredCount = 0;
+        qsizetype m_handedOver = 0;
     };
 
 protected:

@@ -166,16 +166,27 @@ PlaylistLineReader::PlaylistLineReader(QIODevice &device, qint64 chunkSize)
 PlaylistReadResult PlaylistLineReader::readLines(const std::function<void(const PlaylistLine &)> &onLine,
                                                  const PlaylistReadProgress &progress, const OnStart &onStart)
 {
+    return readLineBatches(
+        [&onLine](const PlaylistLine *lines, qsizetype count) {
+            for (qsizetype i = 0; i < count; ++i)
+                onLine(lines[i]);
+        },
+        progress, onStart);
+}
+
+PlaylistReadResult PlaylistLineReader::readLineBatches(const OnLines &onLines, const PlaylistReadProgress &progress,
+                                                       const OnStart &onStart)
+{
     if (!m_device.isSequential()) {
-        if (std::optional<PlaylistReadResult> result = readWhole(onLine, progress, onStart))
+        if (std::optional<PlaylistReadResult> result = readWhole(onLines, progress, onStart))
             return *result;
     }
     if (onStart)
         onStart(nullptr);
-    return readInPieces(onLine, progress);
+    return readInPieces(onLines, progress);
 }
 
-std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::function<void(const PlaylistLine &)> &onLine,
+std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const OnLines &onLines,
                                                                 const PlaylistReadProgress &progress,
                                                                 const OnStart &onStart)
 {
@@ -210,22 +221,39 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
     qint64 linesSinceTold = 0;
     qint64 toldAt = 0;
     bool stopped = false;
+    // The lines found and not yet handed over, and where the last ends.
+    PlaylistLine batch[kBatchLines];
+    qsizetype batched = 0;
+    qint64 batchEnd = 0;
+    auto handOver = [&]() {
+        if (batched == 0)
+            return;
+        onLines(batch, batched);
+        linesSinceTold += batched;
+        batched = 0;
+        if (progress && (linesSinceTold >= kProgressLines || batchEnd - toldAt >= kProgressBytes)) {
+            linesSinceTold = 0;
+            toldAt = batchEnd;
+            stopped = !progress(batchEnd, total);
+        }
+    };
     auto scanUpTo = [&](qsizetype end) {
         const char *const data = block->data();
         const qsizetype from = scanned;
         scanner.scan(QByteArrayView(data + from, end - from), [&](qsizetype start, qsizetype size, LineBytes kind) {
             if (stopped)
                 return;
-            line.bytes = QByteArrayView(data + from + start, size);
-            line.kind = kind;
-            onLine(line);
-            const qint64 lineEnd = from + start + size;
-            if (progress && (++linesSinceTold >= kProgressLines || lineEnd - toldAt >= kProgressBytes)) {
-                linesSinceTold = 0;
-                toldAt = lineEnd;
-                stopped = !progress(lineEnd, total);
-            }
+            // Only what differs from line to line is written: copying the
+            // whole line would read back bytes just written in pieces.
+            PlaylistLine &next = batch[batched++];
+            next.bytes = QByteArrayView(data + from + start, size);
+            next.kind = kind;
+            batchEnd = from + start + size;
+            if (batched == kBatchLines)
+                handOver();
         });
+        if (!stopped)
+            handOver();
         scanned = end;
     };
     auto failed = [&]() {
@@ -243,6 +271,7 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
         const auto *bytes = reinterpret_cast<const unsigned char *>(block->data());
         const bool utf8 = block->size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF;
         line.form = utf8 ? PlaylistLine::Form::Utf8 : PlaylistLine::Form::CodePage;
+        std::fill(batch, batch + kBatchLines, line);
         scanned = utf8 ? 3 : 0;
     };
 
@@ -305,9 +334,9 @@ std::optional<PlaylistReadResult> PlaylistLineReader::readWhole(const std::funct
     return PlaylistReadResult();
 }
 
-PlaylistReadResult PlaylistLineReader::readInPieces(const std::function<void(const PlaylistLine &)> &onLine,
-                                                    const PlaylistReadProgress &progress)
+PlaylistReadResult PlaylistLineReader::readInPieces(const OnLines &onLines, const PlaylistReadProgress &progress)
 {
+    auto onLine = [&onLines](const PlaylistLine &line) { onLines(&line, 1); };
     GrowingBuffer<char> chunk;
     chunk.reserveExtra(m_chunkSize);
     const qint64 total = m_device.isSequential() ? -1 : std::max<qint64>(0, m_device.size() - m_device.pos());

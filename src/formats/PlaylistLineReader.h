@@ -75,13 +75,21 @@ public:
     PlaylistReadResult readLines(const std::function<void(const PlaylistLine &)> &onLine,
                                  const PlaylistReadProgress &progress = {}, const OnStart &onStart = {});
 
+    // The lines, several at a time: count lines from lines on, in order.
+    // A file read whole is handed over up to kBatchLines lines at a time,
+    // one that is read a piece at a time a line at a time; the views are
+    // valid as readLines() says. Progress is told between calls only.
+    static constexpr qsizetype kBatchLines = 256;
+    using OnLines = std::function<void(const PlaylistLine *lines, qsizetype count)>;
+    PlaylistReadResult readLineBatches(const OnLines &onLines, const PlaylistReadProgress &progress = {},
+                                       const OnStart &onStart = {});
+
 private:
     // The reading of a whole file into one block; nothing when the file is
     // not one to read so, and then nothing has been read.
-    std::optional<PlaylistReadResult> readWhole(const std::function<void(const PlaylistLine &)> &onLine,
-                                                const PlaylistReadProgress &progress, const OnStart &onStart);
-    PlaylistReadResult readInPieces(const std::function<void(const PlaylistLine &)> &onLine,
-                                    const PlaylistReadProgress &progress);
+    std::optional<PlaylistReadResult> readWhole(const OnLines &onLines, const PlaylistReadProgress &progress,
+                                                const OnStart &onStart);
+    PlaylistReadResult readInPieces(const OnLines &onLines, const PlaylistReadProgress &progress);
 
     QIODevice &m_device;
     qint64 m_chunkSize;

@@ -10,6 +10,9 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <cstring>
+
 #include <vector>
 
 namespace {
@@ -107,6 +110,14 @@ public:
     // themselves, and the bytes after it decode alone exactly as they do
     // within the line, so only the value is decoded. Other lines are
     // decoded whole and looked at as text.
+    // The entries of a batch go to the sink together.
+    void readLines(const PlaylistLine *lines, qsizetype count) override
+    {
+        for (qsizetype i = 0; i < count; ++i)
+            PlsReading::readLine(lines[i]);
+        handOverEntries();
+    }
+
     void readLine(const PlaylistLine &line) override
     {
         if (line.form == PlaylistLine::Form::Utf16) {
@@ -123,7 +134,8 @@ public:
         const char first = char(bytes.front() | 0x20);
         if (first != 'f' && first != 't' && first != 'l')
             return;
-        const qsizetype equals = bytes.indexOf('=');
+        const void *const equalsAt = std::memchr(bytes.data(), '=', size_t(bytes.size()));
+        const qsizetype equals = equalsAt ? static_cast<const char *>(equalsAt) - bytes.data() : -1;
         const QByteArrayView key = equals < 0 ? bytes : bytes.first(equals);
         if (!(line.bytesKnown && line.kind == LineBytes::Ascii) && !isAscii(key)) {
             const EntryText text = textOf(line, bytes);
@@ -144,9 +156,12 @@ public:
     // are looked up in an array, the rest in a hash.
     void finish() override
     {
+        handOverEntries();
         if (m_titleNumbers.isEmpty() && m_lengths.isEmpty())
             return;
-        const qsizetype entries = m_fileNumbers.size();
+        // Entries that memory ran out for before the sink took them have a
+        // number but no place.
+        const qsizetype entries = std::min(m_fileNumbers.size(), handedOver());
         const qint64 bound = 2 * qint64(entries) + 64;
         std::vector<int> entryOfSmall(size_t(bound), -1);
         QHash<qint64, int> entryOfLarge;
@@ -193,16 +208,17 @@ public:
 
 private:
     // The line's value starts at found.valueStart of text, or at offset.
-    void take(const KeyOfLine &found, EntryText text) { take(found, text, found.valueStart); }
-    void take(const KeyOfLine &found, EntryText text, qsizetype valueStart)
+    // (By reference: a view just made, copied whole, is read back in one
+    // piece where it was written in several, which stalls the processor.)
+    void take(const KeyOfLine &found, const EntryText &text) { take(found, text, found.valueStart); }
+    void take(const KeyOfLine &found, const EntryText &text, qsizetype valueStart)
     {
         switch (found.key) {
         case Key::None:
             return;
         case Key::File:
-            m_fileNumbers.reserveExtra(1);
-            m_entries.appendEntry(text.sliced(valueStart));
             m_fileNumbers.append(found.number);
+            gatherEntry([&] { return text.sliced(valueStart); });
             return;
         case Key::Title: {
             const EntryText title = text.sliced(valueStart);
