@@ -161,12 +161,12 @@ public:
             return;
         // Entries that memory ran out for before the sink took them have a
         // number but no place.
-        const qsizetype entries = std::min(m_fileNumbers.size(), handedOver());
+        const qsizetype entries = std::min(m_entryCount, handedOver());
         const qint64 bound = 2 * qint64(entries) + 64;
         std::vector<int> entryOfSmall(size_t(bound), -1);
         QHash<qint64, int> entryOfLarge;
         for (qsizetype i = 0; i < entries; ++i) {
-            const qint64 number = m_fileNumbers[i];
+            const qint64 number = numberOf(i);
             if (number < 0)
                 continue;
             if (number < bound) {
@@ -217,7 +217,7 @@ private:
         case Key::None:
             return;
         case Key::File:
-            m_fileNumbers.append(found.number);
+            takeNumber(found.number);
             gatherEntry([&] { return text.sliced(valueStart); });
             return;
         case Key::Title: {
@@ -246,7 +246,32 @@ private:
     }
 
     // For each entry, the number of its "file" line, or -1.
+    // Kept only once a number is not the entry's place counted from 1, as
+    // every pls writer numbers them: until then each entry's number is
+    // known without it.
     GrowingBuffer<qint64> m_fileNumbers;
+    qsizetype m_entryCount = 0;
+    bool m_numberedInOrder = true;
+
+    qint64 numberOf(qsizetype entry) const { return m_numberedInOrder ? entry + 1 : m_fileNumbers[entry]; }
+    void takeNumber(qint64 number)
+    {
+        if (m_numberedInOrder && number == m_entryCount + 1) {
+            ++m_entryCount;
+            return;
+        }
+        if (m_numberedInOrder) {
+            // Room for the numbers so far and this one, made before any
+            // changes, as memory may run out.
+            qint64 *numbers = m_fileNumbers.room(m_entryCount + 1);
+            for (qsizetype i = 0; i < m_entryCount; ++i)
+                numbers[i] = i + 1;
+            m_fileNumbers.addSize(m_entryCount);
+            m_numberedInOrder = false;
+        }
+        m_fileNumbers.append(number);
+        ++m_entryCount;
+    }
     // The titles one after the other, where each ends, and its number.
     QString m_titles;
     GrowingBuffer<qsizetype> m_titleEnds;
