@@ -170,98 +170,121 @@ void TestEditsOutOfMemory::editThatFindsNoMemoryChangesNothing()
     if (!QFile::exists(QStringLiteral("/proc/self/statm")))
         QSKIP("needs /proc/self/statm");
 
-    int report[2];
-    QCOMPARE(::pipe(report), 0);
-    const pid_t child = fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        // The child never returns into the test framework; it writes what
-        // went wrong, or nothing, into the pipe.
-        ::close(report[0]);
-        QByteArray failure;
-        try {
-            // 600,000 entries: a rebuild of the list needs some 60 MB,
-            // Remove of a third of them 20 MB for the removed ones.
-            Session s;
-            fill(s.list, 600000);
-            s.session.state().listEmpty = false;
-            const QByteArray filled = fingerprint(s.list);
-            for (const QString &step : before)
-                s.run(step);
-            s.list.setCurrent(7);
-            // As if just saved: an edit that changes nothing leaves it so.
-            s.session.history().setClean();
-            const QString stateBefore = stateOf(s);
-            const QByteArray listBefore = fingerprint(s.list);
+    // The address sanitizer maps memory for its own bookkeeping beside the
+    // heap, and ends the program when that fails, as it may under the cap
+    // whatever the program does: such a child is run again, up to twice.
+    for (int attempt = 1;; ++attempt) {
+        char errorsPath[] = "/tmp/edits-out-of-memory-XXXXXX";
+        const int errors = ::mkstemp(errorsPath);
+        QVERIFY(errors >= 0);
+        ::unlink(errorsPath);
+        int report[2];
+        QCOMPARE(::pipe(report), 0);
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            // The child never returns into the test framework; it writes what
+            // went wrong, or nothing, into the pipe.
+            ::close(report[0]);
+            ::dup2(errors, STDERR_FILENO);
+            QByteArray failure;
+            try {
+                // 600,000 entries: a rebuild of the list needs some 60 MB,
+                // Remove of a third of them 20 MB for the removed ones.
+                Session s;
+                fill(s.list, 600000);
+                s.session.state().listEmpty = false;
+                const QByteArray filled = fingerprint(s.list);
+                for (const QString &step : before)
+                    s.run(step);
+                s.list.setCurrent(7);
+                // As if just saved: an edit that changes nothing leaves it so.
+                s.session.history().setClean();
+                const QString stateBefore = stateOf(s);
+                const QByteArray listBefore = fingerprint(s.list);
 #if defined(__GLIBC__)
-            malloc_trim(0);
+                malloc_trim(0);
 #endif
-            rlimit limit {};
-            getrlimit(RLIMIT_AS, &limit);
-            const rlim_t uncapped = limit.rlim_cur;
-            limit.rlim_cur = addressSpaceInUse() + rlim_t(room) * kMB;
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(2);
-            // Memory freed earlier may still lie in the heap, within the
-            // cap: it is taken too, and the room given back.
-            std::vector<void *> taken;
-            taken.reserve(1 << 16);
-            while (taken.size() < taken.capacity()) {
-                void *block = std::malloc(kBlock);
-                if (!block)
-                    break;
-                taken.push_back(block);
-            }
-            for (size_t k = 0; k < room * kMB / kBlock && !taken.empty(); ++k) {
-                std::free(taken.back());
-                taken.pop_back();
-            }
-            s.run(command);
-            for (void *block : taken)
-                std::free(block);
-            limit.rlim_cur = uncapped;
-            if (setrlimit(RLIMIT_AS, &limit) != 0)
-                _exit(2);
-
-            const QStringList told = s.prompts();
-            if (needsMemory) {
-                const QString stateAfter = stateOf(s);
-                if (told != QStringList{QStringLiteral("Not enough memory")})
-                    failure += "told: " + told.join(QLatin1String(" / ")).toUtf8() + "\n";
-                if (stateAfter != stateBefore)
-                    failure += "before: " + stateBefore.toUtf8() + "\nafter:  " + stateAfter.toUtf8() + "\n";
-                // With the memory back, the same command goes through.
+                rlimit limit{};
+                getrlimit(RLIMIT_AS, &limit);
+                const rlim_t uncapped = limit.rlim_cur;
+                limit.rlim_cur = addressSpaceInUse() + rlim_t(room) * kMB;
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(2);
+                // Memory freed earlier may still lie in the heap, within the
+                // cap: it is taken too, and the room given back.
+                std::vector<void *> taken;
+                taken.reserve(1 << 16);
+                while (taken.size() < taken.capacity()) {
+                    void *block = std::malloc(kBlock);
+                    if (!block)
+                        break;
+                    taken.push_back(block);
+                }
+                for (size_t k = 0; k < room * kMB / kBlock && !taken.empty(); ++k) {
+                    std::free(taken.back());
+                    taken.pop_back();
+                }
                 s.run(command);
-                if (fingerprint(s.list) == listBefore || s.session.history().isClean())
-                    failure += "the command did nothing with the memory back\n";
-            } else {
-                if (!told.isEmpty())
-                    failure += "told: " + told.join(QLatin1String(" / ")).toUtf8() + "\n";
-                const bool cleared = command == QLatin1String("Clear");
-                if (cleared ? s.list.count() != 0 : s.list.count() != 600000)
-                    failure += "the command did not go through: " + stateOf(s).toUtf8() + "\n";
-                // Undo of Clear gives back each entry with its mark.
-                if (!cleared && fingerprint(s.list) != filled)
-                    failure += "not the list that was cleared\n";
+                for (void *block : taken)
+                    std::free(block);
+                limit.rlim_cur = uncapped;
+                if (setrlimit(RLIMIT_AS, &limit) != 0)
+                    _exit(2);
+
+                const QStringList told = s.prompts();
+                if (needsMemory) {
+                    const QString stateAfter = stateOf(s);
+                    if (told != QStringList{QStringLiteral("Not enough memory")})
+                        failure += "told: " + told.join(QLatin1String(" / ")).toUtf8() + "\n";
+                    if (stateAfter != stateBefore)
+                        failure += "before: " + stateBefore.toUtf8() + "\nafter:  " + stateAfter.toUtf8() + "\n";
+                    // With the memory back, the same command goes through.
+                    s.run(command);
+                    if (fingerprint(s.list) == listBefore || s.session.history().isClean())
+                        failure += "the command did nothing with the memory back\n";
+                } else {
+                    if (!told.isEmpty())
+                        failure += "told: " + told.join(QLatin1String(" / ")).toUtf8() + "\n";
+                    const bool cleared = command == QLatin1String("Clear");
+                    if (cleared ? s.list.count() != 0 : s.list.count() != 600000)
+                        failure += "the command did not go through: " + stateOf(s).toUtf8() + "\n";
+                    // Undo of Clear gives back each entry with its mark.
+                    if (!cleared && fingerprint(s.list) != filled)
+                        failure += "not the list that was cleared\n";
+                }
+            } catch (...) {
+                failure += "an exception left the command\n";
             }
-        } catch (...) {
-            failure += "an exception left the command\n";
+            (void)!::write(report[1], failure.constData(), size_t(failure.size()));
+            ::close(report[1]);
+            _exit(0);
         }
-        (void)!::write(report[1], failure.constData(), size_t(failure.size()));
         ::close(report[1]);
-        _exit(0);
+        QByteArray failure;
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            failure.append(buffer, got);
+        ::close(report[0]);
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QByteArray printed;
+        ::lseek(errors, 0, SEEK_SET);
+        for (ssize_t got; (got = ::read(errors, buffer, sizeof buffer)) > 0;)
+            printed.append(buffer, got);
+        ::close(errors);
+        const bool sanitizerOwnMapFailed = WIFEXITED(status) && WEXITSTATUS(status) != 0
+                                           && printed.contains("Sanitizer failed to allocate")
+                                           && printed.contains("ERROR: Failed to mmap");
+        if (sanitizerOwnMapFailed && attempt < 3) {
+            qInfo("attempt %d: the sanitizer could not map its own memory; again", attempt);
+            continue;
+        }
+        QVERIFY2(WIFEXITED(status), "the child ended on a signal");
+        QVERIFY2(WEXITSTATUS(status) == 0, printed.constData());
+        QVERIFY2(failure.isEmpty(), failure.constData());
+        break;
     }
-    ::close(report[1]);
-    QByteArray failure;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(report[0], buffer, sizeof buffer)) > 0;)
-        failure.append(buffer, got);
-    ::close(report[0]);
-    int status = 0;
-    QCOMPARE(waitpid(child, &status, 0), child);
-    QVERIFY2(WIFEXITED(status), "the child ended on a signal");
-    QCOMPARE(WEXITSTATUS(status), 0);
-    QVERIFY2(failure.isEmpty(), failure.constData());
 }
 
 void TestEditsOutOfMemory::openedListSurvivesEditsAndSavesUnderACap_data()
