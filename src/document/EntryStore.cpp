@@ -195,35 +195,13 @@ void EntryStore::appendReserved(EntryText text)
 
 void EntryStore::appendAll(const EntryText *texts, qsizetype count)
 {
-    if (!m_file || !m_noteOf.isEmpty()) {
-        for (qsizetype k = 0; k < count; ++k)
-            append(texts[k]);
-        return;
-    }
-    // The places of texts in the kept bytes are written straight into room
-    // made for all of them; any other text is appended as append() does.
+    // Room for all their places at once: texts in the kept bytes then take
+    // append()'s short way, which needs no more.
     Room room;
     room.entries = count;
     reserve(room);
-    const quintptr base = quintptr(m_file->data());
-    const quintptr fileSize = quintptr(m_file->size());
-    for (qsizetype k = 0; k < count; ++k) {
-        const EntryText &text = texts[k];
-        const quintptr start = quintptr(text.data()) - base;
-        const quintptr size = quintptr(text.byteSize());
-        if (Q_LIKELY(!text.isUtf16() && size > 0 && start <= quintptr(kMaxCompactStart)
-                     && size <= quintptr(kMaxCompactSize) && start + size <= fileSize)) {
-            m_starts.data()[m_starts.size()] = quint32(start);
-            m_sizes.data()[m_sizes.size()] = quint16(size);
-            m_flags.data()[m_flags.size()] = quint8(kInFile | formFlags(text));
-            m_starts.addSize(1);
-            m_sizes.addSize(1);
-            m_flags.addSize(1);
-        } else {
-            reserveFor(text);
-            appendReserved(text);
-        }
-    }
+    for (qsizetype k = 0; k < count; ++k)
+        append(texts[k]);
 }
 
 void EntryStore::removeAt(int i)
